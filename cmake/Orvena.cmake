@@ -1,0 +1,90 @@
+# Shared build functions of Orvena2.
+#
+# orvena_common(NAME <name> [SOURCES ...] [LIBS ...])
+#   A shared component: a small static library, position independent, that
+#   every deliverable using it compiles in. Without SOURCES the folder's
+#   .cpp/.h/.ui/.qrc files are taken.
+#
+# orvena_plugin(NAME <target> [SOURCES ...] [COMMON ...] [LIBS ...] [OUTPUT_DIR dir])
+#   A plug-in: a shared module in build/bin/plugins, hidden visibility, linked
+#   against the named shared components (orvena_<name>). Without SOURCES the
+#   folder's .cpp/.h/.ui/.qrc files are taken, so adding a plug-in is adding
+#   a folder with a one-line CMakeLists.txt.
+#
+# orvena_test(NAME <name> SOURCES ... [LIBS ...] [XVFB] [TIMEOUT s])
+#   A QtTest suite registered with CTest, run with LANG=C, TZ=UTC and the
+#   offscreen platform (or under xvfb-run for OpenGL views).
+
+function(_orvena_glob out dir)
+  file(GLOB _files CONFIGURE_DEPENDS
+       ${dir}/*.cpp ${dir}/*.h ${dir}/*.ui ${dir}/*.qrc)
+  set(${out} ${_files} PARENT_SCOPE)
+endfunction()
+
+function(orvena_common)
+  cmake_parse_arguments(A "" "NAME" "SOURCES;LIBS" ${ARGN})
+  if(NOT A_SOURCES)
+    _orvena_glob(A_SOURCES ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
+  add_library(orvena_${A_NAME} STATIC ${A_SOURCES})
+  set_target_properties(orvena_${A_NAME} PROPERTIES
+    POSITION_INDEPENDENT_CODE ON
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
+  target_include_directories(orvena_${A_NAME} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  if(A_LIBS)
+    target_link_libraries(orvena_${A_NAME} PUBLIC ${A_LIBS})
+  endif()
+endfunction()
+
+function(orvena_plugin)
+  cmake_parse_arguments(A "" "NAME;OUTPUT_DIR" "SOURCES;COMMON;LIBS" ${ARGN})
+  if(NOT A_NAME)
+    get_filename_component(A_NAME ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  endif()
+  if(NOT A_SOURCES)
+    _orvena_glob(A_SOURCES ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
+  if(NOT A_OUTPUT_DIR)
+    set(A_OUTPUT_DIR ${CMAKE_BINARY_DIR}/bin/plugins)
+  endif()
+  add_library(${A_NAME} MODULE ${A_SOURCES})
+  set_target_properties(${A_NAME} PROPERTIES
+    PREFIX "lib"
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON
+    LIBRARY_OUTPUT_DIRECTORY ${A_OUTPUT_DIR})
+  target_include_directories(${A_NAME} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+  set(_libs orvena_module_interface Qt5::Core Qt5::Gui Qt5::Widgets)
+  foreach(c ${A_COMMON})
+    list(APPEND _libs orvena_${c})
+  endforeach()
+  target_link_libraries(${A_NAME} PRIVATE ${_libs} ${A_LIBS})
+  # A plug-in must resolve all of its own symbols: no other plug-in and no
+  # program is there to supply them.
+  target_link_options(${A_NAME} PRIVATE -Wl,--no-undefined)
+endfunction()
+
+function(orvena_test)
+  cmake_parse_arguments(A "XVFB" "NAME;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  add_executable(test_${A_NAME} ${A_SOURCES})
+  set_target_properties(test_${A_NAME} PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin/tests)
+  target_link_libraries(test_${A_NAME} PRIVATE ${A_LIBS} Qt5::Test)
+  if(A_XVFB)
+    add_test(NAME ${A_NAME}
+             COMMAND xvfb-run -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:test_${A_NAME}>)
+    set(_platform "QT_QPA_PLATFORM=xcb")
+  else()
+    add_test(NAME ${A_NAME} COMMAND test_${A_NAME})
+    set(_platform "QT_QPA_PLATFORM=offscreen")
+  endif()
+  if(NOT A_TIMEOUT)
+    set(A_TIMEOUT 300)
+  endif()
+  set(_env "LANG=C;LC_ALL=C;TZ=UTC;${_platform};ORVENA_BIN_DIR=${CMAKE_BINARY_DIR}/bin;ORVENA_SOURCE_DIR=${CMAKE_SOURCE_DIR};ASAN_OPTIONS=detect_leaks=0")
+  if(TARGET orvena2-sim)
+    list(APPEND _env "ORVENA_SIM=$<TARGET_FILE:orvena2-sim>")
+  endif()
+  set_tests_properties(${A_NAME} PROPERTIES TIMEOUT ${A_TIMEOUT} ENVIRONMENT "${_env}")
+endfunction()
