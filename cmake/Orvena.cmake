@@ -82,7 +82,9 @@ function(orvena_test)
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 300)
   endif()
-  set(_env "LANG=C;LC_ALL=C;TZ=UTC;${_platform};ORVENA_BIN_DIR=${CMAKE_BINARY_DIR}/bin;ORVENA_SOURCE_DIR=${CMAKE_SOURCE_DIR};ASAN_OPTIONS=detect_leaks=0")
+  # ORVENA2_NET_INTERFACES empty: no test ever sees a real interface, so nothing can
+  # be broadcast or woken on the machine's networks.
+  set(_env "LANG=C;LC_ALL=C;TZ=UTC;ORVENA2_NET_INTERFACES=;${_platform};ORVENA_BIN_DIR=${CMAKE_BINARY_DIR}/bin;ORVENA_SOURCE_DIR=${CMAKE_SOURCE_DIR};ASAN_OPTIONS=detect_leaks=0")
   if(TARGET orvena2-sim)
     list(APPEND _env "ORVENA_SIM=$<TARGET_FILE:orvena2-sim>")
   endif()

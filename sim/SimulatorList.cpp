@@ -1,0 +1,29 @@
+#include "SimulatorList.h"
+
+#include "BodySim.h"
+#include "CalibrationSim.h"
+#include "CameraSim.h"
+#include "ConfigStoreSim.h"
+#include "ConfigurationSim.h"
+#include "MeasurementSim.h"
+#include "MessageQueueSim.h"
+#include "Monitor2dSim.h"
+#include "SimController.h"
+#include "StreamSim.h"
+#include "SystemSim.h"
+
+#include <memory>
+
+void addStandardSimulators(SimController &sim)
+{
+    sim.addSimulator(std::make_unique<SystemSim>(sim));
+    sim.addSimulator(std::make_unique<MeasurementSim>(sim));
+    sim.addSimulator(std::make_unique<MessageQueueSim>(sim));
+    sim.addSimulator(std::make_unique<ConfigStoreSim>(sim));   // before the list: it sees active_config first
+    sim.addSimulator(std::make_unique<ConfigurationSim>(sim));
+    sim.addSimulator(std::make_unique<StreamSim>(sim));
+    sim.addSimulator(std::make_unique<CalibrationSim>(sim));
+    sim.addSimulator(std::make_unique<BodySim>(sim));
+    sim.addSimulator(std::make_unique<CameraSim>(sim));
+    sim.addSimulator(std::make_unique<Monitor2dSim>(sim));
+}

@@ -1,0 +1,273 @@
+// The stand-in Controller's core without sockets: seed format, parameter
+// matching, fault bookkeeping and the frames it streams.
+#include "ParameterStore.h"
+#include "SimController.h"
+#include "SimWords.h"
+#include "SimulatorList.h"
+#include "StreamSim.h"
+
+#include <QRegularExpression>
+#include <QtTest>
+
+#include <cmath>
+
+namespace {
+
+const QByteArray kSeed = R"(# test seed
+!system version = v2.14.1
+system hostname = box @ADDRESS@
+tracking extra_translation = 0 0 0
+body number_of_bodies standard = 2
+status number_of_marker = 3
+camera number_of_cameras = 2
+empty one =
+config active_config = standard
+[config standard]
+config desc = "Default"
+camera flash_intensity c01 = 8
+[config other]
+config desc = "Other"
+camera flash_intensity c01 = 4
+[global]
+cascade wol_slaves = no
+)";
+
+QByteArray run(SimController &sim, const QByteArray &line)
+{
+    return sim.execute(SimCommand(line, SimPeer()));
+}
+
+} // namespace
+
+class TestSimCore : public QObject
+{
+    Q_OBJECT
+private slots:
+    void normalizeWord_data();
+    void normalizeWord();
+    void seedValues();
+    void badSeedLines_data();
+    void badSeedLines();
+    void setSplitsParameterAndValue_data();
+    void setSplitsParameterAndValue();
+    void faultsBelongToTheirTransport();
+    void frames_data();
+    void frames();
+    void clockScale();
+};
+
+void TestSimCore::normalizeWord_data()
+{
+    QTest::addColumn<QByteArray>("a");
+    QTest::addColumn<QByteArray>("b");
+    QTest::addColumn<bool>("equal");
+
+    QTest::newRow("c01 c1") << QByteArray("c01") << QByteArray("c1") << true;
+    QTest::newRow("c001 c1") << QByteArray("c001") << QByteArray("c1") << true;
+    QTest::newRow("c00 c0") << QByteArray("c00") << QByteArray("c0") << true;
+    QTest::newRow("t10 t010") << QByteArray("t10") << QByteArray("t010") << true;
+    QTest::newRow("c01 d01") << QByteArray("c01") << QByteArray("d01") << false;
+    QTest::newRow("c10 c1") << QByteArray("c10") << QByteArray("c1") << false;
+    QTest::newRow("letters only") << QByteArray("camera") << QByteArray("camera") << true;
+    QTest::newRow("digits only keep zeros") << QByteArray("01") << QByteArray("1") << false;
+    QTest::newRow("mixed tail keeps zeros") << QByteArray("c01x") << QByteArray("c1x") << false;
+}
+
+void TestSimCore::normalizeWord()
+{
+    QFETCH(QByteArray, a);
+    QFETCH(QByteArray, b);
+    QFETCH(bool, equal);
+    QCOMPARE(simwords::normalizeWord(a) == simwords::normalizeWord(b), equal);
+}
+
+void TestSimCore::seedValues()
+{
+    ParameterStore store;
+    store.setSubstitution("@ADDRESS@", "127.0.3.4");
+    QString error;
+    QVERIFY2(store.loadSeed(kSeed, &error), qPrintable(error));
+
+    QCOMPARE(store.value("system version").value_or("?"), QByteArray("v2.14.1"));
+    QVERIFY(store.isReadOnly("system version"));
+    QVERIFY(!store.isReadOnly("system hostname"));
+    QCOMPARE(store.value("system hostname").value_or("?"), QByteArray("box 127.0.3.4"));
+    QCOMPARE(store.value("empty one").value_or("?"), QByteArray());
+    QCOMPARE(store.value("cascade wol_slaves").value_or("?"), QByteArray("no"));
+    QCOMPARE(store.configurationIds(), (QList<QByteArray>{"standard", "other"}));
+    QCOMPARE(store.value("config desc").value_or("?"), QByteArray("\"Default\""));
+    QCOMPARE(store.value("camera flash_intensity c1").value_or("?"), QByteArray("8"));
+    QCOMPARE(store.configurationValue("other", "camera flash_intensity c01").value_or("?"), QByteArray("4"));
+    QVERIFY(!store.value("nothing").has_value());
+
+    // An override reaches every configuration that has the parameter.
+    store.overrideValue("camera flash_intensity c01", "9");
+    QCOMPARE(store.configurationValue("standard", "camera flash_intensity c01").value_or("?"), QByteArray("9"));
+    QCOMPARE(store.configurationValue("other", "camera flash_intensity c01").value_or("?"), QByteArray("9"));
+    QVERIFY(!store.globalParameters().contains("camera flash_intensity c1"));
+}
+
+void TestSimCore::badSeedLines_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("no separator") << QByteArray("a = 1\nsystem version v1\n") << "seed line 2: expected 'parameter = value'";
+    QTest::newRow("unknown section") << QByteArray("[body b01]\n") << "seed line 1: unknown section";
+    QTest::newRow("open section") << QByteArray("\n[config x\n") << "seed line 2: section without ']'";
+    QTest::newRow("empty parameter") << QByteArray("! = 5\n") << "seed line 1: empty parameter";
+}
+
+void TestSimCore::badSeedLines()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, message);
+    ParameterStore store;
+    QString error;
+    QVERIFY(!store.loadSeed(text, &error));
+    QVERIFY2(error.startsWith(message), qPrintable(error));
+}
+
+void TestSimCore::setSplitsParameterAndValue_data()
+{
+    QTest::addColumn<bool>("strict");
+    QTest::addColumn<QByteArray>("set");
+    QTest::addColumn<QByteArray>("setReply");
+    QTest::addColumn<QByteArray>("get");
+    QTest::addColumn<QByteArray>("getReply");
+
+    QTest::newRow("known, identifier written otherwise")
+        << false << QByteArray("orvena2 set camera flash_intensity c1 9") << QByteArray("orvena2 ok")
+        << QByteArray("orvena2 get camera flash_intensity c01")
+        << QByteArray("orvena2 set camera flash_intensity c01 9");
+    QTest::newRow("known, value of several words")
+        << false << QByteArray("orvena2 set tracking extra_translation 1.5 -2 3") << QByteArray("orvena2 ok")
+        << QByteArray("orvena2 get tracking extra_translation")
+        << QByteArray("orvena2 set tracking extra_translation 1.5 -2 3");
+    QTest::newRow("unknown, quoted value")
+        << false << QByteArray("orvena2 set body desc standard b01 \"a b\"") << QByteArray("orvena2 ok")
+        << QByteArray("orvena2 get body desc standard b1") << QByteArray("orvena2 set body desc standard b1 \"a b\"");
+    QTest::newRow("unknown, last word is the value")
+        << false << QByteArray("orvena2 set tracking pulse frequency 60") << QByteArray("orvena2 ok")
+        << QByteArray("orvena2 get tracking pulse frequency") << QByteArray("orvena2 set tracking pulse frequency 60");
+    QTest::newRow("strict refuses unknown")
+        << true << QByteArray("orvena2 set tracking pulse frequency 60") << QByteArray("orvena2 err -2 \"unknown parameter\"")
+        << QByteArray("orvena2 get tracking pulse frequency") << QByteArray("orvena2 err -2 \"unknown parameter\"");
+    QTest::newRow("read-only")
+        << false << QByteArray("orvena2 set system version v3") << QByteArray("orvena2 err -3 \"parameter is read-only\"")
+        << QByteArray("orvena2 get system version") << QByteArray("orvena2 set system version v2.14.1");
+    QTest::newRow("empty value of a known parameter")
+        << false << QByteArray("orvena2 set system hostname") << QByteArray("orvena2 ok")
+        << QByteArray("orvena2 get system hostname") << QByteArray("orvena2 set system hostname ");
+}
+
+void TestSimCore::setSplitsParameterAndValue()
+{
+    QFETCH(bool, strict);
+    QFETCH(QByteArray, set);
+    QFETCH(QByteArray, setReply);
+    QFETCH(QByteArray, get);
+    QFETCH(QByteArray, getReply);
+
+    SimController sim;
+    QString error;
+    QVERIFY2(sim.store().loadSeed(kSeed, &error), qPrintable(error));
+    sim.store().setStrict(strict);
+    addStandardSimulators(sim);
+    QCOMPARE(run(sim, set), setReply);
+    QCOMPARE(run(sim, get), getReply);
+}
+
+void TestSimCore::faultsBelongToTheirTransport()
+{
+    SimController sim;
+    QVERIFY(sim.armFault("silence", nullptr));
+    QVERIFY(sim.armFault("split 3 @ orvena2 init", nullptr));
+    // Broadcasts come from anywhere on the machine and datagrams to the data port are no commands.
+    QVERIFY(!sim.takeFault("orvena2 get system version", SimTransport::Bcast));
+    QVERIFY(!sim.takeFault("dummy", SimTransport::Data));
+    auto f = sim.takeFault("orvena2 init", SimTransport::Udp);
+    QVERIFY(f && f->kind == SimFault::Silence);
+    f = sim.takeFault("orvena2 init", SimTransport::Tcp);
+    QVERIFY(f && f->kind == SimFault::Split && f->number == 3 && f->pauseMs == 50);
+    QVERIFY(!sim.takeFault("orvena2 init", SimTransport::Tcp));
+}
+
+void TestSimCore::frames_data()
+{
+    QTest::addColumn<int>("bodies");
+    QTest::addColumn<int>("markers");
+    QTest::addColumn<int>("cameras");
+
+    QTest::newRow("seed") << 2 << 3 << 2;
+    QTest::newRow("nothing tracked") << 0 << 0 << 1;
+    QTest::newRow("many") << 9 << 20 << 6;
+}
+
+void TestSimCore::frames()
+{
+    QFETCH(int, bodies);
+    QFETCH(int, markers);
+    QFETCH(int, cameras);
+
+    SimController sim;
+    QVERIFY(sim.store().loadSeed(kSeed, nullptr));
+    sim.store().overrideValue("body number_of_bodies standard", QByteArray::number(bodies));
+    sim.store().overrideValue("status number_of_marker", QByteArray::number(markers));
+    sim.store().overrideValue("camera number_of_cameras", QByteArray::number(cameras));
+    StreamSim stream(sim);
+    const QByteArray frame = stream.buildFrame(17, 12.5, {"fr", "ts", "6d", "3d", "2dmon"});
+    QList<QByteArray> lines = frame.split('\n');
+    QCOMPARE(lines.takeLast(), QByteArray());
+    QCOMPARE(lines.size(), 4 + cameras);
+    for (QByteArray &l : lines) {
+        QVERIFY(l.endsWith('\r'));
+        l.chop(1);
+    }
+    QCOMPARE(lines.at(0), QByteArray("fr 17"));
+    QCOMPARE(lines.at(1), QByteArray("ts 12.500000"));
+    QVERIFY(lines.at(2).startsWith("6d " + QByteArray::number(bodies)));
+    QVERIFY(lines.at(3).startsWith("3d " + QByteArray::number(markers)));
+
+    // Every body's rotation block is a proper rotation: columns of unit length.
+    const QRegularExpression block(R"(\[([^\]]*)\])");
+    auto it = block.globalMatch(QString::fromLatin1(lines.at(2)));
+    int blocks = 0;
+    while (it.hasNext()) {
+        const QStringList v = it.next().captured(1).split(' ');
+        if (++blocks % 3 != 0)
+            continue;
+        QCOMPARE(v.size(), 9);
+        for (int col = 0; col < 3; ++col) {
+            double len = 0;
+            for (int row = 0; row < 3; ++row)
+                len += std::pow(v.at(col * 3 + row).toDouble(), 2);
+            QVERIFY(std::fabs(len - 1.0) < 1e-4);
+        }
+    }
+    QCOMPARE(blocks, 3 * bodies);
+    for (int cam = 0; cam < cameras; ++cam) {
+        QVERIFY(lines.at(4 + cam).startsWith("2dmon 17 [" + QByteArray::number(cam) + " 1.333333 5 "
+                                             + QByteArray::number(qMin(markers, 16)) + ']'));
+    }
+}
+
+void TestSimCore::clockScale()
+{
+    SimClock clock;
+    QVERIFY(!clock.setScale(0));
+    QVERIFY(!clock.setScale(-2));
+    QVERIFY(!clock.setScale(1e7));
+    QCOMPARE(clock.scale(), 1.0);
+    const double before = clock.seconds();
+    QVERIFY(clock.setScale(1e6));
+    QVERIFY(clock.seconds() >= before);   // no jump back when the scale changes
+    QTest::qWait(20);
+    QVERIFY(clock.seconds() - before > 1000.0);
+    const double fast = clock.seconds();
+    QVERIFY(clock.setScale(0.001));
+    QVERIFY(clock.seconds() >= fast);
+}
+
+QTEST_GUILESS_MAIN(TestSimCore)
+#include "tst_simcore.moc"

@@ -1,0 +1,140 @@
+// The test helpers other suites rely on: answering modal boxes, the temporary
+// HOME and the ordered-subsequence check.
+#include "ModalAnswerer.h"
+#include "SimFixture.h"
+#include "TempHome.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+class TestSupport : public QObject
+{
+    Q_OBJECT
+private slots:
+    void answersBoxesByButtonText_data();
+    void answersBoxesByButtonText();
+    void unexpectedBoxIsRejectedNotHung();
+    void answerQueuedLater();
+    void fileDialogGetsTypedName();
+    void tempHome();
+    void orderedSubsequence_data();
+    void orderedSubsequence();
+};
+
+void TestSupport::answersBoxesByButtonText_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<int>("expected");
+
+    QTest::newRow("Yes") << "Yes" << int(QMessageBox::Yes);
+    QTest::newRow("&No with the mnemonic") << "&No" << int(QMessageBox::No);
+    QTest::newRow("custom button with a literal '&', as shown") << "Save &quit" << 1000;
+    QTest::newRow("custom button with a literal '&', as written") << "Save &&&quit" << 1000;
+}
+
+void TestSupport::answersBoxesByButtonText()
+{
+    QFETCH(QString, answer);
+    QFETCH(int, expected);
+
+    ModalAnswerer answerer;
+    answerer.answer(answer);
+    QMessageBox box(QMessageBox::Question, "Quit Orvena2", "Measurement is active. Stop measurement? ",
+                    QMessageBox::Yes | QMessageBox::No);
+    QPushButton *custom = box.addButton("Save &&&quit", QMessageBox::AcceptRole);
+    const int r = box.exec();
+    const int got = box.clickedButton() == custom ? 1000 : r;
+    QCOMPARE(got, expected);
+    QCOMPARE(answerer.titles(), QStringList{"Quit Orvena2"});
+    QCOMPARE(answerer.texts(), QStringList{"Measurement is active. Stop measurement? "});
+    QCOMPARE(answerer.pending(), 0);
+    QVERIFY(answerer.problems().isEmpty());
+}
+
+void TestSupport::unexpectedBoxIsRejectedNotHung()
+{
+    ModalAnswerer answerer;
+    answerer.answer("Retry");
+    QMessageBox box(QMessageBox::Warning, "Error", "Failed to open", QMessageBox::Ok | QMessageBox::Cancel);
+    box.exec();
+    QCOMPARE(answerer.seen(), 1);
+    QCOMPARE(answerer.problems(), QStringList{"no button 'Retry' in box 'Error'"});
+
+    // With a fallback, boxes without a queued answer are answered too.
+    answerer.clear();
+    answerer.setFallback("OK");
+    QMessageBox second(QMessageBox::Information, "Orvena2", "done", QMessageBox::Ok | QMessageBox::Cancel);
+    QCOMPARE(second.exec(), int(QMessageBox::Ok));
+    QCOMPARE(answerer.titles(), QStringList{"Orvena2"});
+}
+
+void TestSupport::answerQueuedLater()
+{
+    // A box open before its answer is queued gets the answer once it is.
+    ModalAnswerer answerer;
+    QMessageBox box(QMessageBox::Question, "Later", "?", QMessageBox::Yes | QMessageBox::No);
+    QTimer::singleShot(200, &answerer, [&] { answerer.answer("No"); });
+    QCOMPARE(box.exec(), int(QMessageBox::No));
+    QCOMPARE(answerer.seen(), 1);
+}
+
+void TestSupport::fileDialogGetsTypedName()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    ModalAnswerer answerer;
+    answerer.answerFile(dir.filePath("report.txt"));
+    const QString name = QFileDialog::getSaveFileName(nullptr, "Save report", dir.path(), "Text (*.txt)", nullptr,
+                                                      QFileDialog::DontUseNativeDialog);
+    QCOMPARE(QFileInfo(name).absoluteFilePath(), QFileInfo(dir.filePath("report.txt")).absoluteFilePath());
+    QCOMPARE(answerer.titles(), QStringList{"Save report"});
+}
+
+void TestSupport::tempHome()
+{
+    const QByteArray before = qgetenv("HOME");
+    QString path;
+    {
+        TempHome home;
+        QVERIFY(home.isValid());
+        path = home.path();
+        QCOMPARE(QDir::homePath(), QDir::cleanPath(path));
+        QCOMPARE(qgetenv("HOME"), path.toLocal8Bit());
+        QVERIFY(QDir().mkpath(path + "/.BEX/Orvena2"));
+    }
+    QCOMPARE(qgetenv("HOME"), before);
+    QVERIFY(!QDir(path).exists());
+}
+
+void TestSupport::orderedSubsequence_data()
+{
+    QTest::addColumn<QStringList>("haystack");
+    QTest::addColumn<QStringList>("needles");
+    QTest::addColumn<bool>("expected");
+
+    const QStringList wire{"orvena2 get status active", "orvena2 tracking start", "orvena2 get status active",
+                           "orvena2 getmsg"};
+    QTest::newRow("interleaved") << wire << QStringList{"orvena2 tracking start", "orvena2 getmsg"} << true;
+    QTest::newRow("repeated needle needs two") << wire
+                                               << QStringList{"orvena2 get status active", "orvena2 get status active"}
+                                               << true;
+    QTest::newRow("wrong order") << wire << QStringList{"orvena2 getmsg", "orvena2 tracking start"} << false;
+    QTest::newRow("too many") << wire << QStringList{"orvena2 getmsg", "orvena2 getmsg"} << false;
+    QTest::newRow("no needles") << wire << QStringList() << true;
+    QTest::newRow("empty haystack") << QStringList() << QStringList{"x"} << false;
+}
+
+void TestSupport::orderedSubsequence()
+{
+    QFETCH(QStringList, haystack);
+    QFETCH(QStringList, needles);
+    QFETCH(bool, expected);
+    QCOMPARE(isOrderedSubsequence(haystack, needles), expected);
+}
+
+QTEST_MAIN(TestSupport)
+#include "tst_support.moc"

@@ -1,0 +1,133 @@
+#include "ModalAnswerer.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDialog>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMessageBox>
+
+namespace {
+
+QString plain(QString text)
+{
+    // "&&" stands for one '&'
+    text.replace(QLatin1String("&&"), QLatin1String("\x01"));
+    text.remove(QLatin1Char('&'));
+    text.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+    return text;
+}
+
+QString describe(QWidget *w)
+{
+    if (auto *box = qobject_cast<QMessageBox *>(w)) {
+        QString t = box->text();
+        if (!box->informativeText().isEmpty())
+            t += QLatin1Char('\n') + box->informativeText();
+        return t;
+    }
+    QStringList labels;
+    for (QLabel *l : w->findChildren<QLabel *>()) {
+        if (!l->text().isEmpty())
+            labels << l->text();
+    }
+    return labels.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+ModalAnswerer::ModalAnswerer(QObject *parent) : QObject(parent)
+{
+    connect(&timer_, &QTimer::timeout, this, &ModalAnswerer::poll);
+    start();
+}
+
+void ModalAnswerer::answer(const QString &buttonText)
+{
+    queue_.append(Answer{false, buttonText});
+}
+
+void ModalAnswerer::answerFile(const QString &fileName)
+{
+    queue_.append(Answer{true, fileName});
+}
+
+void ModalAnswerer::start(int intervalMs)
+{
+    timer_.start(intervalMs);
+}
+
+void ModalAnswerer::stop()
+{
+    timer_.stop();
+}
+
+void ModalAnswerer::clear()
+{
+    queue_.clear();
+    titles_.clear();
+    texts_.clear();
+    problems_.clear();
+}
+
+bool ModalAnswerer::waitForSeen(int count, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (seen() < count && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return seen() >= count;
+}
+
+void ModalAnswerer::poll()
+{
+    QWidget *w = QApplication::activeModalWidget();
+    if (!w || !w->isVisible()) {
+        current_ = nullptr;
+        return;
+    }
+    if (w != current_) {
+        current_ = w;
+        answered_ = false;
+        titles_.append(w->windowTitle());
+        texts_.append(describe(w));
+    }
+    if (answered_)
+        return;   // still closing
+    Answer a;
+    if (!queue_.isEmpty())
+        a = queue_.takeFirst();
+    else if (!fallback_.isEmpty())
+        a.text = fallback_;
+    else
+        return;   // left open until an answer is queued
+    answered_ = true;
+    if (!apply(w, a)) {
+        // A box the test did not expect must not hang the test: reject it.
+        if (auto *d = qobject_cast<QDialog *>(w))
+            QMetaObject::invokeMethod(d, "reject", Qt::QueuedConnection);
+    }
+}
+
+bool ModalAnswerer::apply(QWidget *w, const Answer &a)
+{
+    if (a.file) {
+        auto *fd = qobject_cast<QFileDialog *>(w);
+        if (!fd) {
+            problems_.append(QString("file name '%1' for box '%2'").arg(a.text, w->windowTitle()));
+            return false;
+        }
+        fd->selectFile(a.text);
+        QMetaObject::invokeMethod(fd, "accept", Qt::QueuedConnection);
+        return true;
+    }
+    for (QAbstractButton *b : w->findChildren<QAbstractButton *>()) {
+        const QString shown = plain(b->text());
+        if (b->isVisible() && b->isEnabled() && (shown == a.text || shown == plain(a.text))) {
+            QMetaObject::invokeMethod(b, "click", Qt::QueuedConnection);
+            return true;
+        }
+    }
+    problems_.append(QString("no button '%1' in box '%2'").arg(a.text, w->windowTitle()));
+    return false;
+}
