@@ -63,9 +63,9 @@ bool protocolAtLeast(const SimController &sim, int major, int minor)
     return maj > major || (maj == major && min >= minor);
 }
 
-bool locked(const SimController &sim)
+bool locked(SimController &sim)
 {
-    return sim.store().value("config is_changeable").value_or("yes").trimmed() == "no";
+    return ask(sim, "config is_changeable").value_or("yes") == "no";
 }
 
 int storedInt(const SimController &sim, const QByteArray &param, int min, int max)
