@@ -1,0 +1,75 @@
+#include "WidgetTestSupport.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include "IOManagerUdpTcp.h"
+
+int BusRecorder::transmit_message(int type, const char *sender, const char *text)
+{
+    messages.append({type, QString::fromUtf8(sender), QString::fromUtf8(text)});
+    return 0;
+}
+
+SimLink::SimLink() = default;
+
+SimLink::~SimLink()
+{
+    link_.reset();
+    sim_.stop();
+}
+
+bool SimLink::start(const QStringList &simArgs)
+{
+    if (!home_.isValid() || !sim_.start(simArgs))
+        return false;
+    link_ = std::make_unique<IOManagerUdpTcp>(nullptr);
+    unsigned short udpPort = 0;
+    const QByteArray address = sim_.address().toLatin1();
+    if (link_->init(address.constData(), sim_.port(), &udpPort) != 0)
+        return false;
+    sim_.clearLog();
+    return true;
+}
+
+IOManager *SimLink::link() const
+{
+    return link_.get();
+}
+
+int SimLink::count(const QString &line)
+{
+    return sim_.receivedLines().count(line);
+}
+
+QStringList SimLink::linesStartingWith(const QString &prefix)
+{
+    QStringList found;
+    for (const QString &line : sim_.receivedLines()) {
+        if (line.startsWith(prefix))
+            found.append(line);
+    }
+    return found;
+}
+
+void whenModal(QWidget *widget, std::function<void()> action, int timeoutMs)
+{
+    QPointer<QWidget> target(widget);
+    QTimer *timer = new QTimer;
+    QElapsedTimer *clock = new QElapsedTimer;
+    clock->start();
+    QObject::connect(timer, &QTimer::timeout, [=]() {
+        const bool ready = target && QApplication::activeModalWidget() == target.data();
+        if (ready || !target || clock->elapsed() > timeoutMs) {
+            timer->stop();
+            timer->deleteLater();
+            delete clock;
+            if (ready)
+                action();
+        }
+    });
+    timer->start(10);
+}
