@@ -416,15 +416,28 @@ void MainWindow::loadLayout(bool bDefault)
         QMessageBox::warning(this, tr("Error"), readError, QMessageBox::Ok);
         return;
     }
+    // The shipped layout is made once for every desktop; its window geometry
+    // may not fit the platform in use (Qt refuses geometry saved under another
+    // windowing system). Then it only places tool bars and docks, at a default
+    // size, without troubling the operator on a first start.
+    const bool shipped = (path == shippedLayoutFile());
     // Geometry and state twice: dock and tool bar sizes settle only once the
     // window is visible.
-    const bool geometryOk = restoreGeometry(geometry);
+    bool geometryOk = restoreGeometry(geometry);
+    if (!geometryOk && shipped) {
+        resize(1024, 700);
+        geometryOk = true;
+        geometry.clear();
+    }
     show();
     if (!geometryOk) {
         QMessageBox::warning(this, tr("Error"), readError, QMessageBox::Ok);
         return;
     }
-    if (!restoreState(state, 0) || !restoreGeometry(geometry) || !restoreState(state, 0))
+    bool ok = restoreState(state, 0);
+    if (ok && !geometry.isEmpty())
+        ok = restoreGeometry(geometry) && restoreState(state, 0);
+    if (!ok)
         QMessageBox::warning(this, tr("Error"), readError, QMessageBox::Ok);
 }
 

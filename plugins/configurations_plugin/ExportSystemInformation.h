@@ -1,0 +1,69 @@
+#ifndef EXPORTSYSTEMINFORMATION_H
+#define EXPORTSYSTEMINFORMATION_H
+
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+
+#include "ui_ExportSystemInformation.h"
+
+class ExportConfiguration;
+class IOManager;
+
+// One event log found while the table is built.
+struct EventLogNameAndFeVersion
+{
+    QString eventLogName; // full path
+    QString feVersion;    // name of the versioned folder it lies in
+};
+
+// The dialog that writes the system information file: lists the event logs
+// of the connected Controller that the front end keeps, and lets the operator
+// choose them by age or one by one.
+class ExportSystemInformation : public QDialog
+{
+    Q_OBJECT
+
+public:
+    ExportSystemInformation(QWidget *parent, IOManager *ioManager, ExportConfiguration *writer);
+    ~ExportSystemInformation() override;
+
+    int update_and_exec();
+
+    static bool versionIsGreaterThen(QString &a, QString &b);
+    static QString getDateStringFromName(const QString &name);
+    static int getAgeOfFile(const QString &name);
+    static QString getFormatedByteText(double bytes);
+
+    // The parts of the dialog's state that the report and the tests read.
+    double getSumByte() const;
+    QStringList getEventLogSubDirs() const;
+
+private slots:
+    void on_spinBox_valueChanged(int value);
+    void on_horizontalSlider_valueChanged(int value);
+    void on_tableWidget_itemSelectionChanged();
+    void on_pushButton_selectAll_clicked();
+    void on_pushButton_clear_clicked();
+    void on_pushButton_exit_clicked();
+    void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void updateTableWidget();
+    void appendLogsOfDir(QList<EventLogNameAndFeVersion *> &list, const QString &folder, const QString &hostName);
+    void updateSliderControls();
+    void updateTableSelection();
+    void adjustSliderControlsToTableSelection();
+    void update_label_sumByte();
+    void clearSelectionAction();
+
+    Ui::ExportSystemInformationClass ui;
+    IOManager *ioManager;
+    QString resultFilePath;
+    QString baseDir;
+    ExportConfiguration *reportWriter;
+    bool selectionSync;
+};
+
+#endif
