@@ -5,6 +5,11 @@
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QFileDialog>
+#include <memory>
+#include <QTimer>
+#include <QPointer>
+#include <QLineEdit>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
 
@@ -117,8 +122,27 @@ bool ModalAnswerer::apply(QWidget *w, const Answer &a)
             problems_.append(QString("file name '%1' for box '%2'").arg(a.text, w->windowTitle()));
             return false;
         }
-        fd->selectFile(a.text);
-        QMetaObject::invokeMethod(fd, "accept", Qt::QueuedConnection);
+        // The dialog refills its name field once it has read its folder, and
+        // ignores an accept while the field is empty: type the name right
+        // before each accept and try again until the dialog has closed.
+        const QFileInfo info(a.text);
+        fd->setDirectory(info.absolutePath());
+        QPointer<QFileDialog> dialog(fd);
+        auto *retry = new QTimer(this);
+        retry->setInterval(100);
+        auto tries = std::make_shared<int>(0);
+        connect(retry, &QTimer::timeout, this, [dialog, info, retry, tries] {
+            if (!dialog || !dialog->isVisible() || ++*tries > 100) {
+                retry->deleteLater();
+                return;
+            }
+            if (QLineEdit *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+                edit->setText(info.fileName());
+            else
+                dialog->selectFile(info.absoluteFilePath());
+            static_cast<QDialog *>(dialog.data())->accept(); // QFileDialog::accept is protected
+        });
+        retry->start();
         return true;
     }
     for (QAbstractButton *b : w->findChildren<QAbstractButton *>()) {
