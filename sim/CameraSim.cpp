@@ -57,11 +57,6 @@ const char *const kModeDescs[] = {"Standard", "High speed", "High resolution"};
 
 const int kMaxCameras = 250;
 
-QByteArray errUnknownCamera() { return SimController::errorReply(-5, "unknown camera"); }
-QByteArray errRange() { return SimController::errorReply(-6, "value out of range"); }
-QByteArray errNotAvailable() { return SimController::errorReply(-7, "not available on this camera"); }
-QByteArray errLocked() { return SimController::errorReply(-8, "configuration is locked"); }
-QByteArray errReadOnly() { return SimController::errorReply(-3, "parameter is read-only"); }
 
 QByteArray yesNo(bool on) { return on ? QByteArrayLiteral("yes") : QByteArrayLiteral("no"); }
 
@@ -305,7 +300,7 @@ bool CameraSim::handleTracking(const SimCommand &cmd, QByteArray &reply)
         const int k = indexOf(cmd.word(4), "c");
         const auto v = s.value("tracking missing_camera " + cameraWord(k));
         if (k < 1 || k > n || !v) {
-            reply = errUnknownCamera();
+            reply = SimController::unknownCameraReply();
             return true;
         }
         reply = SimController::getReply(cmd, *v);
@@ -314,7 +309,7 @@ bool CameraSim::handleTracking(const SimCommand &cmd, QByteArray &reply)
     // has_room
     const int camera = cameraNumber(cmd.word(4));
     if (!camera) {
-        reply = errUnknownCamera();
+        reply = SimController::unknownCameraReply();
         return true;
     }
     reply = SimController::getReply(cmd, s.value("tracking has_room " + cameraWord(camera)).value_or("yes"));
@@ -408,7 +403,7 @@ bool CameraSim::handleGet(const SimCommand &cmd, QByteArray &reply)
 
     const int camera = cameraNumber(cmd.word(cameraAt));
     if (!camera) {
-        reply = errUnknownCamera();
+        reply = SimController::unknownCameraReply();
         return true;
     }
     return answer(cameraValue(param, camera, withExtra ? cmd.word(cameraAt + 1) : QByteArray()));
@@ -429,7 +424,7 @@ bool CameraSim::handleSet(const SimCommand &cmd, QByteArray &reply)
         "display_upside_down", "sync_group", "marker_mode", "marker_max_number", "marker_max_size",
         "marker_min_size", "mode", "display_intensity", "display_setting", "display_mark"};
     if (readOnly.contains(what)) {
-        reply = errReadOnly();
+        reply = SimController::readOnlyReply();
         return true;
     }
     if (!settable.contains(what))
@@ -445,7 +440,7 @@ bool CameraSim::handleSet(const SimCommand &cmd, QByteArray &reply)
         return true;
     }
     if (what != "display_mark" && configLocked()) {
-        reply = errLocked();
+        reply = SimController::lockedReply();
         return true;
     }
 
@@ -453,7 +448,7 @@ bool CameraSim::handleSet(const SimCommand &cmd, QByteArray &reply)
     const QVector<simwords::Word> valueWords = simwords::split(value);
     if (what == "modulated_flash" && cmd.word(4) == "all") {
         if (value != "no") {
-            reply = errRange();
+            reply = SimController::outOfRangeReply();
             return true;
         }
         for (int c = 1; c <= cameraCount(); ++c)
@@ -464,7 +459,7 @@ bool CameraSim::handleSet(const SimCommand &cmd, QByteArray &reply)
     }
     const int camera = cameraNumber(cmd.word(4));
     if (!camera) {
-        reply = indexOf(cmd.word(4), "c") ? errUnknownCamera() : SimController::unknownParameterReply();
+        reply = indexOf(cmd.word(4), "c") ? SimController::unknownCameraReply() : SimController::unknownParameterReply();
         return true;
     }
     const bool isYesNo = value == "yes" || value == "no";
@@ -483,14 +478,14 @@ bool CameraSim::handleSet(const SimCommand &cmd, QByteArray &reply)
         const int v = value.toInt(&isInt);
         const int max = cameraValue("max_flash_intensity", camera).value_or("0").trimmed().toInt();
         if (!isInt || v < 0 || v > max)
-            return refuse(errRange());
+            return refuse(SimController::outOfRangeReply());
         return ok(QByteArray::number(v));
     }
     if (what == "modulated_flash" || what == "static_reflex_skip" || what == "dynamic_reflex_skip") {
         if (!isYesNo)
-            return refuse(errRange());
+            return refuse(SimController::outOfRangeReply());
         if (!cameraFlag("has_" + what, camera))
-            return refuse(errNotAvailable());
+            return refuse(SimController::notAvailableReply());
         if (what == "modulated_flash" && value == "yes") {
             // One camera at a time flashes in modulated mode.
             for (int c = 1; c <= cameraCount(); ++c)
@@ -501,68 +496,68 @@ bool CameraSim::handleSet(const SimCommand &cmd, QByteArray &reply)
     }
     if (what == "display_upside_down" || what == "display_mark") {
         if (!isYesNo)
-            return refuse(errRange());
+            return refuse(SimController::outOfRangeReply());
         return ok(value);
     }
     if (what == "sync_group") {
         if (!cameraFlag("has_sync_group", camera))
-            return refuse(errNotAvailable());
+            return refuse(SimController::notAvailableReply());
         if (value == "none")
             return ok(value);
         const int channels = sim_.store().value("synccard number_of_channels d01").value_or("3").trimmed().toInt();
         const int ch = valueWords.size() == 2 ? indexOf(valueWords.at(1).text, "ch") : 0;
         if (valueWords.size() != 2 || indexOf(valueWords.at(0).text, "d") != 1 || ch < 1 || ch > channels)
-            return refuse(errRange());
+            return refuse(SimController::outOfRangeReply());
         return ok(value);
     }
     if (what == "marker_mode") {
         if (value == "default")
             return ok(value);
         if (value != "accurate" && value != "fast")
-            return refuse(errRange());
+            return refuse(SimController::outOfRangeReply());
         if (!cameraFlag("has_marker_mode_" + value, camera))
-            return refuse(errNotAvailable());
+            return refuse(SimController::notAvailableReply());
         return ok(value);
     }
     if (what == "marker_max_number") {
         bool isInt = false;
         const int v = value.toInt(&isInt);
         if (!isInt || v < 0 || v > 400)
-            return refuse(errRange());
+            return refuse(SimController::outOfRangeReply());
         return ok(value);
     }
     if (what == "marker_max_size" || what == "marker_min_size") {
         double v = 0;
         if (!parseNumber(value, &v) || v < 0)
-            return refuse(errRange());
+            return refuse(SimController::outOfRangeReply());
         double limit = 0, max = 0, min = 0;
         parseNumber(cameraValue("limit marker_max_size", camera).value_or("0"), &limit);
         parseNumber(cameraValue("marker_max_size", camera).value_or("0"), &max);
         parseNumber(cameraValue("marker_min_size", camera).value_or("0"), &min);
         // The minimum never exceeds the maximum, whichever is written.
         if (what == "marker_max_size" && (v > limit + 1e-9 || v < min - 1e-9))
-            return refuse(errRange());
+            return refuse(SimController::outOfRangeReply());
         if (what == "marker_min_size" && (v < 1.0 - 1e-9 || v > max + 1e-9))
-            return refuse(errRange());
+            return refuse(SimController::outOfRangeReply());
         return ok(value);
     }
     if (what == "mode") {
         const int modes = cameraValue("number_of_modes", camera).value_or("1").trimmed().toInt();
         const int k = indexOf(value, "m");
         if (k < 1 || k > modes)
-            return refuse(errRange());
+            return refuse(SimController::outOfRangeReply());
         return ok(value);
     }
     if (what == "display_intensity") {
         if (!cameraFlag("has_display_intensity", camera))
-            return refuse(errNotAvailable());
+            return refuse(SimController::notAvailableReply());
         double v = 0;
         if (!parseNumber(value, &v) || v < 0 || v > 1)
-            return refuse(errRange());
+            return refuse(SimController::outOfRangeReply());
         return ok(value);
     }
     // display_setting
     if (cameraValue("has_display_setting", camera, value).value_or("no").trimmed() != "yes")
-        return refuse(errNotAvailable());
+        return refuse(SimController::notAvailableReply());
     return ok(value);
 }

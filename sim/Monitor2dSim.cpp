@@ -11,10 +11,6 @@ namespace {
 
 const int kMaxCameras = 250;
 
-QByteArray errUnknownCamera() { return SimController::errorReply(-5, "unknown camera"); }
-QByteArray errRange() { return SimController::errorReply(-6, "value out of range"); }
-QByteArray errNotAvailable() { return SimController::errorReply(-7, "not available on this camera"); }
-QByteArray errLocked() { return SimController::errorReply(-8, "configuration is locked"); }
 QByteArray errUnknownKey() { return SimController::errorReply(-10, "unknown key"); }
 
 QByteArray numbered(char letter, int n)
@@ -196,7 +192,7 @@ bool Monitor2dSim::handleAreas(const SimCommand &cmd, QByteArray &reply)
             return true;
         }
         if (cmd.word(5) != "no") {
-            reply = errRange();
+            reply = SimController::outOfRangeReply();
             return true;
         }
         for (int c = 1; c <= cameraCount(); ++c)
@@ -209,7 +205,7 @@ bool Monitor2dSim::handleAreas(const SimCommand &cmd, QByteArray &reply)
         return false;
     const int camera = cameraNumber(cmd.word(4));
     if (!camera) {
-        reply = errUnknownCamera();
+        reply = SimController::unknownCameraReply();
         return true;
     }
     const QByteArray cam = numbered('c', camera);
@@ -229,7 +225,7 @@ bool Monitor2dSim::handleAreas(const SimCommand &cmd, QByteArray &reply)
             return false;
         const int t = indexOf(cmd.word(5), 't');
         if (t < 1 || t > count) {
-            reply = errRange();
+            reply = SimController::outOfRangeReply();
             return true;
         }
         const QByteArray name = (scanned ? "camera scanned_area " : "camera area ") + cam + ' ' + numbered('t', t);
@@ -241,22 +237,22 @@ bool Monitor2dSim::handleAreas(const SimCommand &cmd, QByteArray &reply)
     const bool expectedSize = (what == "number_of_areas" && words == 6) || (what == "area" && words == 10)
                               || (what == "accept_scanned_areas" && words == 5);
     if (!expectedSize) {
-        reply = errRange();
+        reply = SimController::outOfRangeReply();
         return true;
     }
     if (!askYes(sim_, "camera has_static_reflex_skip " + cam)) {
-        reply = errNotAvailable();
+        reply = SimController::notAvailableReply();
         return true;
     }
     if (locked(sim_)) {
-        reply = errLocked();
+        reply = SimController::lockedReply();
         return true;
     }
     if (what == "number_of_areas") {
         bool ok = false;
         const int n = cmd.word(5).toInt(&ok);
         if (!ok || n < 0 || n > kMaxAreas) {
-            reply = errRange();
+            reply = SimController::outOfRangeReply();
             return true;
         }
         sim_.store().put("camera number_of_areas " + cam, QByteArray::number(n));
@@ -267,7 +263,7 @@ bool Monitor2dSim::handleAreas(const SimCommand &cmd, QByteArray &reply)
                              && a.xMax <= 1.0 + 1e-6 && a.yMax <= 1.0 + 1e-6 && a.xMin <= a.xMax
                              && a.yMin <= a.yMax;
         if (t < 1 || t > count || !inImage) {
-            reply = errRange();
+            reply = SimController::outOfRangeReply();
             return true;
         }
         sim_.store().put("camera area " + cam + ' ' + numbered('t', t), cmd.restFrom(6));
@@ -300,7 +296,7 @@ bool Monitor2dSim::handleStatus(const SimCommand &cmd, QByteArray &reply)
     }
     const int camera = cameraNumber(cmd.word(4));
     if (!camera) {
-        reply = errUnknownCamera();
+        reply = SimController::unknownCameraReply();
         return true;
     }
     const int moving = qMin(storedInt(sim_, "status number_of_marker", 0, 64), 16);
@@ -340,7 +336,7 @@ bool Monitor2dSim::handleRemoteStore(const SimCommand &cmd, QByteArray &reply)
     if (rest.startsWith('"')) {
         const int end = rest.indexOf('"', 1);
         if (end < 0) {
-            reply = errRange();
+            reply = SimController::outOfRangeReply();
             return true;
         }
         key = rest.left(end + 1);
@@ -350,7 +346,7 @@ bool Monitor2dSim::handleRemoteStore(const SimCommand &cmd, QByteArray &reply)
         value = cmd.restFrom(5);
     }
     if (key.isEmpty() || key == "\"\"") {
-        reply = errRange();
+        reply = SimController::outOfRangeReply();
         return true;
     }
     const QByteArray name = "remotestore value " + key;
@@ -365,7 +361,7 @@ bool Monitor2dSim::handleRemoteStore(const SimCommand &cmd, QByteArray &reply)
         return true;
     }
     if (what != "value" || value.isEmpty()) {
-        reply = errRange();
+        reply = SimController::outOfRangeReply();
         return true;
     }
     sim_.store().put(name, value);

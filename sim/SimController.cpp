@@ -61,6 +61,12 @@ QByteArray SimController::unknownParameterReply()
     return errorReply(-2, "unknown parameter");
 }
 
+QByteArray SimController::readOnlyReply() { return errorReply(-3, "parameter is read-only"); }
+QByteArray SimController::unknownCameraReply() { return errorReply(-5, "unknown camera"); }
+QByteArray SimController::outOfRangeReply() { return errorReply(-6, "value out of range"); }
+QByteArray SimController::notAvailableReply() { return errorReply(-7, "not available on this camera"); }
+QByteArray SimController::lockedReply() { return errorReply(-8, "configuration is locked"); }
+
 QByteArray SimController::getReply(const SimCommand &cmd, const QByteArray &value)
 {
     return "orvena2 set " + cmd.restFrom(2) + " " + value;
@@ -121,7 +127,7 @@ QByteArray SimController::answerSet(const SimCommand &cmd)
     case ParameterStore::SetResult::Stored:
         return okReply();
     case ParameterStore::SetResult::ReadOnly:
-        return errorReply(-3, "parameter is read-only");
+        return readOnlyReply();
     case ParameterStore::SetResult::Unknown:
         break;
     }

@@ -58,6 +58,12 @@ public:
     static QByteArray errorReply(int code, const QByteArray &text);
     static QByteArray unknownCommandReply();
     static QByteArray unknownParameterReply();
+    static QByteArray readOnlyReply();
+    // Refusals shared by the camera-related simulators.
+    static QByteArray unknownCameraReply();
+    static QByteArray outOfRangeReply();
+    static QByteArray notAvailableReply();
+    static QByteArray lockedReply();
     // "orvena2 set <the parameter as asked> <value>" for a get command.
     static QByteArray getReply(const SimCommand &cmd, const QByteArray &value);
 
