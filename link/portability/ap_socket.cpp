@@ -457,14 +457,20 @@ int ap_udp_init(ap_socket **sock, uint16_t port, uint16_t flags)
     if (fd < 0)
         return -2;
     int one = 1;
+    // Address reuse on a port the system picks (ephemeral, or on the first
+    // send of an unbound socket) would let it hand out a port another reusing
+    // socket already holds, and datagrams meant for one of them would reach
+    // the other: reuse is allowed on a fixed port only.
+    const bool ephemeral = flags & AP_OPEN_EPHEMERAL;
+    const bool fixedPort = !ephemeral && port != 0;
     if (((flags & AP_OPEN_BROADCAST)
          && ::setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &one, sizeof one) != 0)
-        || ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one) != 0) {
+        || (fixedPort && ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one) != 0)) {
         ::close(fd);
         return -2;
     }
     // Port 0 without the ephemeral flag: left unbound.
-    if (((flags & AP_OPEN_EPHEMERAL) || port != 0) && !bindAll(fd, port, flags)) {
+    if ((ephemeral || port != 0) && !bindAll(fd, port, flags)) {
         ::close(fd);
         return -2;
     }

@@ -17,8 +17,10 @@ public:
     explicit LoopbackUdp(uint32_t address, uint16_t port = 0)
     {
         fd_ = ::socket(AF_INET, SOCK_DGRAM, 0);
+        // Reuse only on a fixed port: on port 0 it could share a port in use.
         int one = 1;
-        ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+        if (port != 0)
+            ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
         sockaddr_in sa{};
         sa.sin_family = AF_INET;
         sa.sin_addr.s_addr = htonl(address);

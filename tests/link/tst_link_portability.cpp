@@ -8,11 +8,13 @@
 #include <QElapsedTimer>
 #include <QtTest>
 
+#include <sys/resource.h>
 #include <sys/time.h>
 
 #include <atomic>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -64,6 +66,7 @@ private slots:
     void udpNewestOfThree();
     void udpOnlyFromOneSender();
     void udpBinding();
+    void ephemeralPortsNeverShared();
     void udpTimeout();
     void udpMultisocket();
 
@@ -333,13 +336,41 @@ void TestLinkPortability::udpBinding()
     ap_socket *ephemeral = nullptr;
     QCOMPARE(ap_udp_init(&ephemeral, 0, AP_OPEN_EPHEMERAL), 0);
     QVERIFY(localPort(ephemeral) != 0);
-    ap_socket *fixed = nullptr;
-    QCOMPARE(ap_udp_init(&fixed, localPort(ephemeral), 0), 0); // address reuse allowed
-    QCOMPARE(localPort(fixed), localPort(ephemeral));
-    ap_udp_exit(fixed);
+    const uint16_t freePort = localPort(ephemeral);
     ap_udp_exit(ephemeral);
+    // A fixed port allows address reuse: two sockets may hold it.
+    ap_socket *fixed[2] = {nullptr, nullptr};
+    QCOMPARE(ap_udp_init(&fixed[0], freePort, 0), 0);
+    QCOMPARE(ap_udp_init(&fixed[1], freePort, 0), 0);
+    QCOMPARE(localPort(fixed[1]), freePort);
+    ap_udp_exit(fixed[0]);
+    ap_udp_exit(fixed[1]);
     ap_udp_exit(unbound);
     QCOMPARE(ap_udp_init(nullptr, 0, 0), -2);
+}
+
+void TestLinkPortability::ephemeralPortsNeverShared()
+{
+    // Ports the system picks are never handed out twice while open, or the
+    // link's data port could receive another program's datagrams (and lose
+    // its own). Many sockets at once make a shared port likely if reuse leaks in.
+    rlimit files{};
+    getrlimit(RLIMIT_NOFILE, &files);
+    const int count = int(qMin<rlim_t>(1500, files.rlim_cur > 200 ? files.rlim_cur - 100 : 100));
+    std::vector<ap_socket *> sockets;
+    QSet<uint16_t> ports;
+    for (int i = 0; i < count; ++i) {
+        ap_socket *s = nullptr;
+        if (ap_udp_init(&s, 0, AP_OPEN_EPHEMERAL) != 0)
+            break;
+        sockets.push_back(s);
+        ports.insert(localPort(s));
+    }
+    const int opened = int(sockets.size());
+    for (ap_socket *s : sockets)
+        ap_udp_exit(s);
+    QVERIFY(opened > 50);
+    QCOMPARE(ports.size(), opened);
 }
 
 void TestLinkPortability::udpTimeout()
