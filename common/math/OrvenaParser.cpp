@@ -43,6 +43,14 @@ void buttonFormat(char* fmt, int buttons, int controllers)
     fmt[n] = '\0';
 }
 
+// A pose: the block of the position [x y z], then the block of the
+// rotation matrix [r0 .. r8].
+char* string_get_pose(char* p, double* position, double* rotation)
+{
+    p = string_get_block(p, "ddd", nullptr, nullptr, position);
+    return p ? string_get_block(p, "ddddddddd", nullptr, nullptr, rotation) : nullptr;
+}
+
 inline int buttonBit(const int* words, int k)
 {
     return static_cast<int>((static_cast<unsigned int>(words[k / 32]) >> (k % 32)) & 1u);
@@ -248,10 +256,7 @@ char* OrvenaParser::parse_6d(char* s)
         b.id = id;
         b.quality = quality;
         // The three angles after the position are skipped.
-        p = string_get_block(p, "ddd", nullptr, nullptr, b.position);
-        if (!p)
-            return nullptr;
-        p = string_get_block(p, "ddddddddd", nullptr, nullptr, b.rotation);
+        p = string_get_pose(p, b.position, b.rotation);
         if (!p)
             return nullptr;
     }
@@ -286,10 +291,7 @@ char* OrvenaParser::parse_6df(char* s)
         r.num_controller = 2;
         r.controller[0] = (word & 0x20u) ? -1.0 : (word & 0x80u) ? 1.0 : 0.0;
         r.controller[1] = (word & 0x10u) ? -1.0 : (word & 0x40u) ? 1.0 : 0.0;
-        p = string_get_block(p, "ddd", nullptr, nullptr, r.position);
-        if (!p)
-            return nullptr;
-        p = string_get_block(p, "ddddddddd", nullptr, nullptr, r.rotation);
+        p = string_get_pose(p, r.position, r.rotation);
         if (!p)
             return nullptr;
     }
@@ -331,10 +333,7 @@ char* OrvenaParser::parse_6df2(char* s)
             return nullptr;
         r.num_button = buttons;
         r.num_controller = controllers;
-        p = string_get_block(p, "ddd", nullptr, nullptr, r.position);
-        if (!p)
-            return nullptr;
-        p = string_get_block(p, "ddddddddd", nullptr, nullptr, r.rotation);
+        p = string_get_pose(p, r.position, r.rotation);
         if (!p)
             return nullptr;
         char fmt[16];
@@ -374,10 +373,7 @@ char* OrvenaParser::parse_6dmt(char* s)
         for (int k = 0; k < 16; ++k)
             t.button[k] = k < 4 ? static_cast<int>((word >> k) & 1u) : 0;
         t.tip_radius = 0.0;
-        p = string_get_block(p, "ddd", nullptr, nullptr, t.position);
-        if (!p)
-            return nullptr;
-        p = string_get_block(p, "ddddddddd", nullptr, nullptr, t.rotation);
+        p = string_get_pose(p, t.position, t.rotation);
         if (!p)
             return nullptr;
         for (double& v : t.tip)
@@ -419,10 +415,7 @@ char* OrvenaParser::parse_6dmt2(char* s)
         for (int k = buttons; k < 16; ++k)
             t.button[k] = 0;
         t.tip_radius = reals[1];
-        p = string_get_block(p, "ddd", nullptr, nullptr, t.position);
-        if (!p)
-            return nullptr;
-        p = string_get_block(p, "ddddddddd", nullptr, nullptr, t.rotation);
+        p = string_get_pose(p, t.position, t.rotation);
         if (!p)
             return nullptr;
         char fmt[16];
@@ -468,10 +461,7 @@ char* OrvenaParser::parse_6dmtr(char* s)
             return nullptr;
         Orvena_MeaRef_Type_d& r = meaRefs[id];
         r.quality = quality;
-        p = string_get_block(p, "ddd", nullptr, nullptr, r.position);
-        if (!p)
-            return nullptr;
-        p = string_get_block(p, "ddddddddd", nullptr, nullptr, r.rotation);
+        p = string_get_pose(p, r.position, r.rotation);
         if (!p)
             return nullptr;
     }
@@ -510,18 +500,12 @@ char* OrvenaParser::parse_gl(char* s)
         if (fingers < 0 || fingers > 5)
             return nullptr;
         h.num_finger = fingers;
-        p = string_get_block(p, "ddd", nullptr, nullptr, h.position);
-        if (!p)
-            return nullptr;
-        p = string_get_block(p, "ddddddddd", nullptr, nullptr, h.rotation);
+        p = string_get_pose(p, h.position, h.rotation);
         if (!p)
             return nullptr;
         for (int f = 0; f < fingers; ++f) {
             Orvena_Finger_Type_d& fg = h.finger[f];
-            p = string_get_block(p, "ddd", nullptr, nullptr, fg.position);
-            if (!p)
-                return nullptr;
-            p = string_get_block(p, "ddddddddd", nullptr, nullptr, fg.rotation);
+            p = string_get_pose(p, fg.position, fg.rotation);
             if (!p)
                 return nullptr;
             double six[6];
@@ -618,10 +602,7 @@ char* OrvenaParser::parse_6di(char* s)
         r.id = id;
         r.state = ints[1];
         r.state_value = value;
-        p = string_get_block(p, "ddd", nullptr, nullptr, r.position);
-        if (!p)
-            return nullptr;
-        p = string_get_block(p, "ddddddddd", nullptr, nullptr, r.rotation);
+        p = string_get_pose(p, r.position, r.rotation);
         if (!p)
             return nullptr;
     }

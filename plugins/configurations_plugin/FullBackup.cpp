@@ -8,6 +8,7 @@
 #include <QtDebug>
 
 #include <cstring>
+#include <functional>
 
 #include "BackendVersions.h"
 #include "ConfigUtil.h"
@@ -425,15 +426,36 @@ bool FullBackup::readFromFile(QString path)
     return sawRoot && !xml.hasError();
 }
 
-bool FullBackup::read_BEXInfo_fromFile(QXmlStreamReader &xml)
+namespace {
+
+// Walks the children of the element whose start was just read, up to its
+// end: each child start element goes to visit, which reads the child whole.
+// False when visit refuses a child or the document ends before the element.
+bool forEachChild(QXmlStreamReader &xml, QLatin1String element,
+                  const std::function<bool(const QString &name)> &visit)
 {
     while (!xml.atEnd()) {
         xml.readNext();
-        if (xml.isEndElement() && xml.name() == QLatin1String("BEX"))
+        if (xml.isEndElement() && xml.name() == element)
             return true;
-        if (!xml.isStartElement())
-            continue;
-        const QString name = xml.name().toString();
+        if (xml.isStartElement() && !visit(xml.name().toString()))
+            return false;
+    }
+    return false;
+}
+
+// Version 1.0.0 is the only file and backup version there is.
+bool isVersionOne(const QString &text)
+{
+    const VersionInfo v = VersionInfo::fromString(text);
+    return v.major == 1 && v.minor == 0 && v.patch == 0;
+}
+
+} // namespace
+
+bool FullBackup::read_BEXInfo_fromFile(QXmlStreamReader &xml)
+{
+    return forEachChild(xml, QLatin1String("BEX"), [&](const QString &name) {
         bool ok;
         if (name == QLatin1String("BEXFileInfo"))
             ok = read_BEXFileInfo_fromFile(xml);
@@ -447,50 +469,30 @@ bool FullBackup::read_BEXInfo_fromFile(QXmlStreamReader &xml)
             qDebug() << "Invalid BEX token " << name;
             return false;
         }
-        if (!ok) {
+        if (!ok)
             qDebug() << QStringLiteral("read_%1_fromFile() failed").arg(name);
-            return false;
-        }
-    }
-    return false;
+        return ok;
+    });
 }
 
 bool FullBackup::read_BEXFileInfo_fromFile(QXmlStreamReader &xml)
 {
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isEndElement() && xml.name() == QLatin1String("BEXFileInfo"))
-            return true;
-        if (!xml.isStartElement())
-            continue;
-        const QString name = xml.name().toString();
+    return forEachChild(xml, QLatin1String("BEXFileInfo"), [&](const QString &name) {
         QString text;
         if (!readTextElement(xml, &text))
             return false;
-        if (name == QLatin1String("filetype")) {
-            if (text != QLatin1String("BEXBackup"))
-                return false;
-        } else if (name == QLatin1String("version")) {
-            const VersionInfo v = VersionInfo::fromString(text);
-            if (v.major != 1 || v.minor != 0 || v.patch != 0)
-                return false;
-        } else {
-            qDebug() << "Invalid BEXFileInfo token " << name;
-            return false;
-        }
-    }
-    return false;
+        if (name == QLatin1String("filetype"))
+            return text == QLatin1String("BEXBackup");
+        if (name == QLatin1String("version"))
+            return isVersionOne(text);
+        qDebug() << "Invalid BEXFileInfo token " << name;
+        return false;
+    });
 }
 
 bool FullBackup::read_BEXControllerInfo_fromFile(QXmlStreamReader &xml)
 {
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isEndElement() && xml.name() == QLatin1String("BEXControllerInfo"))
-            return true;
-        if (!xml.isStartElement())
-            continue;
-        const QString name = xml.name().toString();
+    return forEachChild(xml, QLatin1String("BEXControllerInfo"), [&](const QString &name) {
         QString text;
         if (!readTextElement(xml, &text))
             return false;
@@ -509,59 +511,38 @@ bool FullBackup::read_BEXControllerInfo_fromFile(QXmlStreamReader &xml)
             qDebug() << "Invalid BEXControllerInfo token " << name;
             return false;
         }
-        if (!parsed)
-            return false;
-    }
-    return false;
+        return parsed;
+    });
 }
 
 bool FullBackup::read_BEXBackupInfo_fromFile(QXmlStreamReader &xml)
 {
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isEndElement() && xml.name() == QLatin1String("BEXBackupInfo"))
-            return true;
-        if (!xml.isStartElement())
-            continue;
-        const QString name = xml.name().toString();
+    return forEachChild(xml, QLatin1String("BEXBackupInfo"), [&](const QString &name) {
         QString text;
         if (!readTextElement(xml, &text))
             return false;
-        if (name == QLatin1String("type")) {
-            if (text != QLatin1String("OBXFull"))
-                return false;
-        } else if (name == QLatin1String("version")) {
-            const VersionInfo v = VersionInfo::fromString(text);
-            if (v.major != 1 || v.minor != 0 || v.patch != 0)
-                return false;
-        } else if (name != QLatin1String("creationDate")) {
-            qDebug() << "Invalid BEXBackupInfo token " << name;
-            return false;
-        }
-    }
-    return false;
+        if (name == QLatin1String("type"))
+            return text == QLatin1String("OBXFull");
+        if (name == QLatin1String("version"))
+            return isVersionOne(text);
+        if (name == QLatin1String("creationDate"))
+            return true;
+        qDebug() << "Invalid BEXBackupInfo token " << name;
+        return false;
+    });
 }
 
 bool FullBackup::read_BEXBackupData_fromFile(QXmlStreamReader &xml)
 {
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isEndElement() && xml.name() == QLatin1String("BEXBackupData"))
-            return true;
-        if (!xml.isStartElement())
-            continue;
-        const QString name = xml.name().toString();
-        if (name == QLatin1String("slaves")) {
-            if (!read_BEXBackupData_slaves_fromFile(xml))
-                return false;
-            continue;
-        }
+    return forEachChild(xml, QLatin1String("BEXBackupData"), [&](const QString &name) {
+        if (name == QLatin1String("slaves"))
+            return read_BEXBackupData_slaves_fromFile(xml);
         QString text;
         if (name == QLatin1String("configData")) {
             if (!readTextElement(xml, &text, true))
                 return false;
             config_data = QByteArray::fromBase64(text.toLatin1());
-            continue;
+            return true;
         }
         if (!readTextElement(xml, &text))
             return false;
@@ -579,19 +560,13 @@ bool FullBackup::read_BEXBackupData_fromFile(QXmlStreamReader &xml)
             qDebug() << "Invalid BEXBackupData token " << name;
             return false;
         }
-    }
-    return false;
+        return true;
+    });
 }
 
 bool FullBackup::read_BEXBackupData_slaves_fromFile(QXmlStreamReader &xml)
 {
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isEndElement() && xml.name() == QLatin1String("slaves"))
-            return true;
-        if (!xml.isStartElement())
-            continue;
-        const QString name = xml.name().toString();
+    return forEachChild(xml, QLatin1String("slaves"), [&](const QString &name) {
         if (name != QLatin1String("slave")) {
             qDebug() << "Invalid slaves token " << name;
             return false;
@@ -600,6 +575,6 @@ bool FullBackup::read_BEXBackupData_slaves_fromFile(QXmlStreamReader &xml)
         if (!readTextElement(xml, &text))
             return false;
         slave_list.append(Slave{text});
-    }
-    return false;
+        return true;
+    });
 }
