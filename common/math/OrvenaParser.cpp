@@ -56,6 +56,38 @@ inline int buttonBit(const int* words, int k)
     return static_cast<int>((static_cast<unsigned int>(words[k / 32]) >> (k % 32)) & 1u);
 }
 
+// The older device lines ("6df", "6dmt"): a count, then per device
+// [id quality button-word][position][rotation], ids numbered 0, 1, ...
+// fill sets what the button word means for the kind of device.
+template <typename Device, typename Fill>
+char* parseOldDevices(char* s, std::vector<Device>& list, int& num, int& numOld, Fill fill)
+{
+    int n = 0;
+    char* p = string_get_i(s, &n);
+    if (!p || !countOk(n))
+        return nullptr;
+    numOld = n;
+    if (num != n) {
+        list.resize(n);
+        num = n;
+    }
+    for (int i = 0; i < n; ++i) {
+        int ints[2] = { 0, 0 };
+        double quality = 0.0;
+        p = string_get_block(p, "idi", ints, nullptr, &quality);
+        if (!p || ints[0] != i)
+            return nullptr;
+        Device& d = list[i];
+        d.id = i;
+        d.quality = quality;
+        fill(d, static_cast<unsigned int>(ints[1]));
+        p = string_get_pose(p, d.position, d.rotation);
+        if (!p)
+            return nullptr;
+    }
+    return p;
+}
+
 } // namespace
 
 OrvenaParser::OrvenaParser()
@@ -265,37 +297,16 @@ char* OrvenaParser::parse_6d(char* s)
 
 char* OrvenaParser::parse_6df(char* s)
 {
-    int n = 0;
-    char* p = string_get_i(s, &n);
-    if (!p || !countOk(n))
-        return nullptr;
-    numOldNavRod = n;
-    if (numNavRod != n) {
-        navrods.resize(n);
-        numNavRod = n;
-    }
-    for (int i = 0; i < n; ++i) {
-        int ints[2] = { 0, 0 };
-        double quality = 0.0;
-        p = string_get_block(p, "idi", ints, nullptr, &quality);
-        if (!p || ints[0] != i)
-            return nullptr;
-        Orvena_NavRod_Type_d& r = navrods[i];
-        const unsigned int word = static_cast<unsigned int>(ints[1]);
-        r.id = i;
-        r.quality = quality;
-        r.num_button = 8;
-        for (int k = 0; k < 8; ++k)
-            r.button[k] = (word >> k) & 1u;
-        // Bits 4 to 7 are buttons and joystick directions at once.
-        r.num_controller = 2;
-        r.controller[0] = (word & 0x20u) ? -1.0 : (word & 0x80u) ? 1.0 : 0.0;
-        r.controller[1] = (word & 0x10u) ? -1.0 : (word & 0x40u) ? 1.0 : 0.0;
-        p = string_get_pose(p, r.position, r.rotation);
-        if (!p)
-            return nullptr;
-    }
-    return p;
+    return parseOldDevices(s, navrods, numNavRod, numOldNavRod,
+                           [](Orvena_NavRod_Type_d& r, unsigned int word) {
+                               r.num_button = 8;
+                               for (int k = 0; k < 8; ++k)
+                                   r.button[k] = (word >> k) & 1u;
+                               // Bits 4 to 7 are buttons and joystick directions at once.
+                               r.num_controller = 2;
+                               r.controller[0] = (word & 0x20u) ? -1.0 : (word & 0x80u) ? 1.0 : 0.0;
+                               r.controller[1] = (word & 0x10u) ? -1.0 : (word & 0x40u) ? 1.0 : 0.0;
+                           });
 }
 
 char* OrvenaParser::parse_6df2(char* s)
@@ -350,36 +361,15 @@ char* OrvenaParser::parse_6df2(char* s)
 
 char* OrvenaParser::parse_6dmt(char* s)
 {
-    int n = 0;
-    char* p = string_get_i(s, &n);
-    if (!p || !countOk(n))
-        return nullptr;
-    numOldMeaTool = n;
-    if (numMeaTool != n) {
-        meaTools.resize(n);
-        numMeaTool = n;
-    }
-    for (int i = 0; i < n; ++i) {
-        int ints[2] = { 0, 0 };
-        double quality = 0.0;
-        p = string_get_block(p, "idi", ints, nullptr, &quality);
-        if (!p || ints[0] != i)
-            return nullptr;
-        Orvena_MeaTool_Type_d& t = meaTools[i];
-        const unsigned int word = static_cast<unsigned int>(ints[1]);
-        t.id = i;
-        t.quality = quality;
-        t.num_button = 4;
-        for (int k = 0; k < 16; ++k)
-            t.button[k] = k < 4 ? static_cast<int>((word >> k) & 1u) : 0;
-        t.tip_radius = 0.0;
-        p = string_get_pose(p, t.position, t.rotation);
-        if (!p)
-            return nullptr;
-        for (double& v : t.tip)
-            v = 0.0;
-    }
-    return p;
+    return parseOldDevices(s, meaTools, numMeaTool, numOldMeaTool,
+                           [](Orvena_MeaTool_Type_d& t, unsigned int word) {
+                               t.num_button = 4;
+                               for (int k = 0; k < 16; ++k)
+                                   t.button[k] = k < 4 ? static_cast<int>((word >> k) & 1u) : 0;
+                               t.tip_radius = 0.0;
+                               for (double& v : t.tip)
+                                   v = 0.0;
+                           });
 }
 
 char* OrvenaParser::parse_6dmt2(char* s)
