@@ -135,6 +135,7 @@ private:
     void writeCell(int row, int column, const QVariant &value);
     bool isMissing(int row) const;
     int firstPresentRow() const;
+    int commonChoiceIndex(int hasColumn, int valueColumn, const QComboBox *box) const;
 };
 
 #endif

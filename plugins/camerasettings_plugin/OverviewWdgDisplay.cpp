@@ -79,14 +79,16 @@ void OverviewWdg::fill_comboBox_cameraMode()
     }
 }
 
-int OverviewWdg::getGlobalComboxCameraModeIndex() const
+// The entry of box that every row with hasColumn set holds in valueColumn;
+// -1 when the rows differ or none has one.
+int OverviewWdg::commonChoiceIndex(int hasColumn, int valueColumn, const QComboBox *box) const
 {
     QString common;
     bool first = true;
     for (int r = 0; r < rowCount(); ++r) {
-        if (!cellTrue(r, col_hasCameraMode))
+        if (!cellTrue(r, hasColumn))
             continue;
-        const QString id = cell(r, col_cameraModeData).toString();
+        const QString id = cell(r, valueColumn).toString();
         if (first) {
             common = id;
             first = false;
@@ -96,10 +98,15 @@ int OverviewWdg::getGlobalComboxCameraModeIndex() const
     }
     if (common.isEmpty())
         return -1;
-    for (int i = 0; i < comboBox_cameraMode->count(); ++i)
-        if (comboBox_cameraMode->itemData(i).toString() == common)
+    for (int i = 0; i < box->count(); ++i)
+        if (box->itemData(i).toString() == common)
             return i;
     return -1;
+}
+
+int OverviewWdg::getGlobalComboxCameraModeIndex() const
+{
+    return commonChoiceIndex(col_hasCameraMode, col_cameraModeData, comboBox_cameraMode);
 }
 
 void OverviewWdg::enableDisableGlobalCameraMode()
@@ -234,25 +241,7 @@ void OverviewWdg::fill_comboBox_displayMode()
 
 int OverviewWdg::getGlobalComboxDisplayModeIndex() const
 {
-    QString common;
-    bool first = true;
-    for (int r = 0; r < rowCount(); ++r) {
-        if (!cellTrue(r, col_hasDisplayMode))
-            continue;
-        const QString id = cell(r, col_displayMode).toString();
-        if (first) {
-            common = id;
-            first = false;
-        } else if (id != common) {
-            return -1;
-        }
-    }
-    if (common.isEmpty())
-        return -1;
-    for (int i = 0; i < comboBox_displayMode->count(); ++i)
-        if (comboBox_displayMode->itemData(i).toString() == common)
-            return i;
-    return -1;
+    return commonChoiceIndex(col_hasDisplayMode, col_displayMode, comboBox_displayMode);
 }
 
 void OverviewWdg::enableDisableGlobalDisplayMode()

@@ -559,7 +559,9 @@ void CameraNode::draw_edit_mode_title(QPainter *painter, float f)
     painter->drawText(QPoint(tr_int(draw_left + 80.0f * f), tr_int(draw_top + 20.0f * f)), QStringLiteral("Edit Mode"));
 }
 
-void CameraNode::drawSR(QPainter *painter, float f)
+// A small white flag in the header, fromRight units left of the right edge.
+void CameraNode::drawHeaderFlag(QPainter *painter, float f, float fromRight, const QString &text,
+                                bool normalWeight)
 {
     QPen pen(Qt::white);
     pen.setWidth(0);
@@ -567,43 +569,31 @@ void CameraNode::drawSR(QPainter *painter, float f)
     painter->setBrush(QColor(Qt::white));
     painter->setRenderHint(QPainter::Antialiasing, false);
     QFont font = painter->font();
+    if (normalWeight)
+        font.setWeight(50);
     font.setPixelSize(qMax(1, tr_int(5.0f * f)));
     painter->setFont(font);
-    painter->drawText(QPoint(tr_int(draw_left + draw_width - 71.0f * f), tr_int(draw_top + 20.0f * f)),
-                      QStringLiteral("SR"));
+    painter->drawText(QPoint(tr_int(draw_left + draw_width - fromRight * f), tr_int(draw_top + 20.0f * f)),
+                      text);
+}
+
+void CameraNode::drawSR(QPainter *painter, float f)
+{
+    drawHeaderFlag(painter, f, 71.0f, QStringLiteral("SR"), false);
 }
 
 void CameraNode::drawDynamicReflexSuppression(QPainter *painter, float f)
 {
     if (!dynamic_reflex_active)
         return;
-    QPen pen(Qt::white);
-    pen.setWidth(0);
-    painter->setPen(pen);
-    painter->setBrush(QColor(Qt::white));
-    painter->setRenderHint(QPainter::Antialiasing, false);
-    QFont font = painter->font();
-    font.setPixelSize(qMax(1, tr_int(5.0f * f)));
-    painter->setFont(font);
-    painter->drawText(QPoint(tr_int(draw_left + draw_width - 61.0f * f), tr_int(draw_top + 20.0f * f)),
-                      QStringLiteral("DR"));
+    drawHeaderFlag(painter, f, 61.0f, QStringLiteral("DR"), false);
 }
 
 void CameraNode::drawUD(QPainter *painter, float f)
 {
     if (!flipped || editing)
         return;
-    QPen pen(Qt::white);
-    pen.setWidth(0);
-    painter->setPen(pen);
-    painter->setBrush(QColor(Qt::white));
-    painter->setRenderHint(QPainter::Antialiasing, false);
-    QFont font = painter->font();
-    font.setWeight(50);
-    font.setPixelSize(qMax(1, tr_int(5.0f * f)));
-    painter->setFont(font);
-    painter->drawText(QPoint(tr_int(draw_left + draw_width - 51.0f * f), tr_int(draw_top + 20.0f * f)),
-                      QStringLiteral("UD"));
+    drawHeaderFlag(painter, f, 51.0f, QStringLiteral("UD"), true);
 }
 
 void CameraNode::drawAreaPolygons(QPainter *painter, const QVector<QPointF> &corners)

@@ -171,6 +171,8 @@ private:
     void drawCameraType(QPainter *painter, float f);
     void drawCameraNumber(QPainter *painter, float f);
     void drawNumberOf2dMarkers(QPainter *painter, float f);
+    void drawHeaderFlag(QPainter *painter, float f, float fromRight, const QString &text,
+                        bool normalWeight);
     void drawSR(QPainter *painter, float f);
     void drawUD(QPainter *painter, float f);
     void drawDynamicReflexSuppression(QPainter *painter, float f);
