@@ -148,6 +148,7 @@ void ModalScript::poll()
     QWidget *w = QApplication::activeModalWidget();
     if (!w || !w->isVisible()) {
         current_ = nullptr;
+        candidate_ = nullptr;
         return;
     }
     // A failed check inside a step must not leave a dialog open for ever.
@@ -163,6 +164,14 @@ void ModalScript::poll()
                 QMetaObject::invokeMethod(d, "reject", Qt::QueuedConnection);
             since_.restart();
         }
+        return;
+    }
+    // Act only on a window that is still the active one at the next poll: a
+    // form that becomes active again as a box over it closes may still be
+    // running the code that opened the box (which may, say, clear a field
+    // after the box); by the next poll that code has finished.
+    if (w != candidate_) {
+        candidate_ = w;
         return;
     }
     since_.restart();

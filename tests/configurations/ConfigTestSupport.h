@@ -102,6 +102,7 @@ private:
     QTimer timer_;
     QElapsedTimer since_;
     QPointer<QWidget> current_;
+    QPointer<QWidget> candidate_;   // the active window at the last poll
     QList<QPointer<QWidget>> seen_;
 };
 

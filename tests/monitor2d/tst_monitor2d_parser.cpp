@@ -5,6 +5,7 @@
 #include "MonitorModeMaster.h"
 #include "MonitorTestSupport.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QtTest>
 
@@ -242,8 +243,13 @@ void TestMonitorParser::readersGetWholeRecords()
                 ++stored;
         }
     });
+    // A loaded machine may start the writer late: read until it has stored
+    // records and copies of them were checked, at least 4000 times.
+    QElapsedTimer timer;
+    timer.start();
     int checked = 0;
-    for (int i = 0; i < 4000; ++i) {
+    for (int i = 0; i < 4000 || ((stored.load() == 0 || checked == 0) && timer.elapsed() < 20000);
+         ++i) {
         if (i % 500 == 250)
             f.master->onResetCamData();
         if (i % 1000 == 999)
