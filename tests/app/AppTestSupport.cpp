@@ -10,6 +10,7 @@
 #include "IOManager.h"
 #include "IpDialog.h"
 #include "LocalInterfaces.h"
+#include "ModalAnswerer.h"
 
 AppDir::AppDir(bool withLayout, bool withDefaults)
 {
@@ -97,16 +98,10 @@ void ButtonClicker::poll()
     QWidget *w = QApplication::activeModalWidget();
     if (!w || clicked_)
         return;
-    for (QAbstractButton *b : w->findChildren<QAbstractButton *>()) {
-        QString shown = b->text();
-        shown.remove('&');
-        if (shown == text_ && b->isVisible() && b->isEnabled()) {
-            clicked_ = true;
-            title_ = w->windowTitle();
-            timer_.stop();
-            QMetaObject::invokeMethod(b, "click", Qt::QueuedConnection);
-            return;
-        }
+    if (clickButtonByText(w, text_)) {
+        clicked_ = true;
+        title_ = w->windowTitle();
+        timer_.stop();
     }
 }
 

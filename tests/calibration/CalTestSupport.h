@@ -6,6 +6,7 @@
 #include "BackendVersions.h"
 #include "IOManagerUdpTcp.h"
 #include "LinkSpies.h"
+#include "ModalAnswerer.h"
 #include "SimFixture.h"
 
 #include <QAbstractButton>
@@ -60,15 +61,7 @@ public:
 // Clicks a button by its text ('&' ignored) through the event loop.
 inline bool clickButton(QWidget *w, const QString &text)
 {
-    for (QAbstractButton *b : w->findChildren<QAbstractButton *>()) {
-        QString t = b->text();
-        t.remove(QLatin1Char('&'));
-        if (b->isVisible() && b->isEnabled() && t == text) {
-            QMetaObject::invokeMethod(b, "click", Qt::QueuedConnection);
-            return true;
-        }
-    }
-    return false;
+    return clickButtonByText(w, text);
 }
 
 // Watches the visible top-level widgets of one class and hands each new one

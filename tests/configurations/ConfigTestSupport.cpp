@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "IOManagerUdpTcp.h"
+#include "ModalAnswerer.h"
 #include "SimFixture.h"
 
 void BoxRecorder::openMessageBox(int kind, QString title, QString text)
@@ -131,16 +132,7 @@ void ModalScript::chooseFile(QWidget *w, const QString &path)
 
 void ModalScript::clickButton(QWidget *w, const QString &text)
 {
-    QString wanted = text;
-    wanted.remove(QLatin1Char('&'));
-    for (QAbstractButton *b : w->findChildren<QAbstractButton *>()) {
-        QString shown = b->text();
-        shown.remove(QLatin1Char('&'));
-        if (b->isVisible() && shown == wanted) {
-            QMetaObject::invokeMethod(b, "click", Qt::QueuedConnection);
-            return;
-        }
-    }
+    clickButtonByText(w, text);
 }
 
 void ModalScript::poll()

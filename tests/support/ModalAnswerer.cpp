@@ -42,6 +42,20 @@ QString describe(QWidget *w)
 
 } // namespace
 
+bool clickButtonByText(QWidget *w, const QString &text)
+{
+    // The text as shown (a literal '&' kept) or as written (with mnemonics).
+    const QString written = plain(text);
+    for (QAbstractButton *b : w->findChildren<QAbstractButton *>()) {
+        const QString shown = plain(b->text());
+        if (b->isVisible() && b->isEnabled() && (shown == text || shown == written)) {
+            QMetaObject::invokeMethod(b, "click", Qt::QueuedConnection);
+            return true;
+        }
+    }
+    return false;
+}
+
 ModalAnswerer::ModalAnswerer(QObject *parent) : QObject(parent)
 {
     connect(&timer_, &QTimer::timeout, this, &ModalAnswerer::poll);
@@ -145,13 +159,8 @@ bool ModalAnswerer::apply(QWidget *w, const Answer &a)
         retry->start();
         return true;
     }
-    for (QAbstractButton *b : w->findChildren<QAbstractButton *>()) {
-        const QString shown = plain(b->text());
-        if (b->isVisible() && b->isEnabled() && (shown == a.text || shown == plain(a.text))) {
-            QMetaObject::invokeMethod(b, "click", Qt::QueuedConnection);
-            return true;
-        }
-    }
+    if (clickButtonByText(w, a.text))
+        return true;
     problems_.append(QString("no button '%1' in box '%2'").arg(a.text, w->windowTitle()));
     return false;
 }

@@ -12,6 +12,11 @@
 
 class QWidget;
 
+// Clicks, through the event loop, the visible and enabled button of w whose
+// text matches, given as shown or as written with its '&' mnemonics. False
+// when there is none.
+bool clickButtonByText(QWidget *w, const QString &text);
+
 class ModalAnswerer : public QObject
 {
     Q_OBJECT
