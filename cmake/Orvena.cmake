@@ -5,11 +5,17 @@
 #   every deliverable using it compiles in. Without SOURCES the folder's
 #   .cpp/.h/.ui/.qrc files are taken.
 #
-# orvena_plugin(NAME <target> [SOURCES ...] [COMMON ...] [LIBS ...] [OUTPUT_DIR dir])
+# orvena_plugin([NAME <target>] [COMMON ...] [QT ...] [LIBS ...] [WHOLE ...]
+#               [SOURCES ...] [RESOURCES dir] [OUTPUT_DIR dir])
 #   A plug-in: a shared module in build/bin/plugins, hidden visibility, linked
-#   against the named shared components (orvena_<name>). Without SOURCES the
-#   folder's .cpp/.h/.ui/.qrc files are taken, so adding a plug-in is adding
-#   a folder with a one-line CMakeLists.txt.
+#   against the named shared components (orvena_<name>) and Qt modules
+#   (Qt5::<name>). The name defaults to the folder's; without SOURCES the
+#   folder's .cpp/.h/.ui/.qrc files are taken, and the .qrc files of
+#   resources/<name>/ join them. The sources are compiled once into the object
+#   library <name>_objects, which tests and benchmarks link with that one word
+#   (it carries the include folders, generated form headers and libraries).
+#   WHOLE names components linked whole (symbols exported though unused).
+#   Adding a plug-in is adding a folder with a one-line CMakeLists.txt.
 #
 # orvena_test(NAME <name> SOURCES ... [LIBS ...] [XVFB] [TIMEOUT s])
 #   A QtTest suite registered with CTest, run with LANG=C, TZ=UTC and the
@@ -38,28 +44,64 @@ function(orvena_common)
 endfunction()
 
 function(orvena_plugin)
-  cmake_parse_arguments(A "" "NAME;OUTPUT_DIR" "SOURCES;COMMON;LIBS" ${ARGN})
+  cmake_parse_arguments(A "" "NAME;OUTPUT_DIR;RESOURCES" "SOURCES;COMMON;QT;LIBS;WHOLE" ${ARGN})
   if(NOT A_NAME)
     get_filename_component(A_NAME ${CMAKE_CURRENT_SOURCE_DIR} NAME)
   endif()
   if(NOT A_SOURCES)
     _orvena_glob(A_SOURCES ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
+  if(NOT A_RESOURCES)
+    set(A_RESOURCES ${PROJECT_SOURCE_DIR}/resources/${A_NAME})
+  endif()
+  if(IS_DIRECTORY ${A_RESOURCES})
+    file(GLOB _qrc CONFIGURE_DEPENDS ${A_RESOURCES}/*.qrc)
+    list(APPEND A_SOURCES ${_qrc})
+  endif()
   if(NOT A_OUTPUT_DIR)
     set(A_OUTPUT_DIR ${CMAKE_BINARY_DIR}/bin/plugins)
   endif()
-  add_library(${A_NAME} MODULE ${A_SOURCES})
+
+  # The sources are compiled once: the plug-in is made of these objects and
+  # the tests and benchmarks link the very same code in-process.
+  set(_obj ${A_NAME}_objects)
+  add_library(${_obj} OBJECT ${A_SOURCES})
+  set_target_properties(${_obj} PROPERTIES
+    POSITION_INDEPENDENT_CODE ON
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
+  # The generated form headers are part of the classes' headers.
+  target_include_directories(${_obj} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}
+                             ${CMAKE_CURRENT_BINARY_DIR}/${_obj}_autogen/include)
+  set(_libs orvena_module_interface Qt5::Core Qt5::Gui Qt5::Widgets)
+  foreach(c ${A_COMMON})
+    list(APPEND _libs orvena_${c})
+  endforeach()
+  foreach(q ${A_QT})
+    if(NOT TARGET Qt5::${q})
+      find_package(Qt5 5.15 REQUIRED COMPONENTS ${q})
+    endif()
+    list(APPEND _libs Qt5::${q})
+  endforeach()
+  target_link_libraries(${_obj} PUBLIC ${_libs} ${A_LIBS})
+  # The vptr check needs the type information of IOManager, which only the
+  # program carries: a plug-in calls it through its virtual table alone.
+  if(ORVENA_SANITIZE)
+    target_compile_options(${_obj} PRIVATE -fno-sanitize=vptr)
+  endif()
+
+  add_library(${A_NAME} MODULE $<TARGET_OBJECTS:${_obj}>)
   set_target_properties(${A_NAME} PROPERTIES
     PREFIX "lib"
     CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON
     LIBRARY_OUTPUT_DIRECTORY ${A_OUTPUT_DIR})
-  target_include_directories(${A_NAME} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-  set(_libs orvena_module_interface Qt5::Core Qt5::Gui Qt5::Widgets)
-  foreach(c ${A_COMMON})
-    list(APPEND _libs orvena_${c})
+  set(_whole)
+  foreach(w ${A_WHOLE})
+    # Components whose symbols the plug-in exports although nothing in it calls them.
+    list(APPEND _whole "$<LINK_LIBRARY:WHOLE_ARCHIVE,orvena_${w}>")
   endforeach()
-  target_link_libraries(${A_NAME} PRIVATE ${_libs} ${A_LIBS})
+  target_link_libraries(${A_NAME} PRIVATE ${_libs} ${A_LIBS} ${_whole})
   # A plug-in must resolve all of its own symbols: no other plug-in and no
   # program is there to supply them.
   target_link_options(${A_NAME} PRIVATE -Wl,--no-undefined)
