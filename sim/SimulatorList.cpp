@@ -5,6 +5,7 @@
 #include "CameraSim.h"
 #include "ConfigStoreSim.h"
 #include "ConfigurationSim.h"
+#include "FilterSim.h"
 #include "MeasurementSim.h"
 #include "MessageQueueSim.h"
 #include "Monitor2dSim.h"
@@ -26,4 +27,5 @@ void addStandardSimulators(SimController &sim)
     sim.addSimulator(std::make_unique<BodySim>(sim));
     sim.addSimulator(std::make_unique<CameraSim>(sim));
     sim.addSimulator(std::make_unique<Monitor2dSim>(sim));
+    sim.addSimulator(std::make_unique<FilterSim>(sim));
 }
