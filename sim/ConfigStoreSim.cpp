@@ -1,5 +1,6 @@
 #include "ConfigStoreSim.h"
 
+#include "FingertrackingSim.h"
 #include "SimController.h"
 
 namespace {
@@ -242,7 +243,15 @@ QByteArray ConfigStoreSim::buildStream() const
 {
     const ParameterStore &store = sim_.store();
     QByteArray out = exportMagic();
-    for (const QByteArray &id : prepared_) {
+    for (const auto &entry : prepared_) {
+        const QByteArray &id = entry.second;
+        if (entry.first == "hand_geo") {
+            out += "[hand_geo " + id + "]\n";
+            for (const ParameterStore::Entry &e : store.globalParameters())
+                if (FingertrackingSim::isGeometryParameter(e.name, id))
+                    out += e.name + " = " + e.value + "\n";
+            continue;
+        }
         out += "[" + id + "]\n";
         if (id == "__base") {
             for (const ParameterStore::Entry &e : store.globalParameters())
@@ -266,7 +275,11 @@ bool ConfigStoreSim::parseStream(const QByteArray &stream, QList<Item> *items)
         if (line.isEmpty())
             continue;
         if (line.startsWith('[') && line.endsWith(']')) {
-            items->append(Item{line.mid(1, line.size() - 2), {}});
+            const QByteArray head = line.mid(1, line.size() - 2);
+            if (head.startsWith("hand_geo "))
+                items->append(Item{head.mid(9), "hand_geo", {}});
+            else
+                items->append(Item{head, "config", {}});
             continue;
         }
         const int sep = line.indexOf(" = ");
@@ -328,7 +341,17 @@ bool ConfigStoreSim::handleDownload(const SimCommand &cmd, QByteArray &reply)
                 reply = err(-4, "unknown configuration");
                 return true;
             }
-            prepared_.append(id);
+            prepared_.append({"config", id});
+            reply = SimController::okReply();
+            return true;
+        }
+        if (what == "prepare" && cmd.word(5) == "hand_geo" && cmd.words.size() == 7) {
+            const QByteArray id = cmd.word(6);
+            if (!FingertrackingSim::geometries(sim_.store()).contains(id)) {
+                reply = err(-4, "unknown hand geometry");
+                return true;
+            }
+            prepared_.append({"hand_geo", id});
             reply = SimController::okReply();
             return true;
         }
@@ -411,8 +434,12 @@ bool ConfigStoreSim::handleImport(const SimCommand &cmd, QByteArray &reply)
     if (cmd.word(1) == "get") {
         if (cmd.word(4) == "available" && cmd.words.size() == 5) {
             QByteArray value = "0 none";
-            if (uploadValid_)
-                value = QByteArray::number(importItems_.size()) + " config";
+            if (uploadValid_) {
+                bool geometries = !importItems_.isEmpty();
+                for (const Item &item : qAsConst(importItems_))
+                    geometries = geometries && item.kind == "hand_geo";
+                value = QByteArray::number(importItems_.size()) + (geometries ? " hand_geo" : " config");
+            }
             else if (uploadComplete_)
                 value = "0 unknown";
             reply = SimController::getReply(cmd, value);
@@ -427,6 +454,10 @@ bool ConfigStoreSim::handleImport(const SimCommand &cmd, QByteArray &reply)
                 return true;
             }
             const Item &item = importItems_.at(index - 1);
+            if (item.kind == "hand_geo") {
+                reply = SimController::getReply(cmd, handGeometryItem(item));
+                return true;
+            }
             QByteArray owner, desc;
             for (const auto &p : item.parameters) {
                 if (simwords::normalizeKey(p.first) == "config owner")
@@ -439,15 +470,26 @@ bool ConfigStoreSim::handleImport(const SimCommand &cmd, QByteArray &reply)
         }
         return false;
     }
-    if (cmd.word(4) != "config" || cmd.words.size() != 6)
+    const QByteArray kind = cmd.word(4);
+    if ((kind != "config" && kind != "hand_geo") || cmd.words.size() != 6)
         return false;
     const QByteArray id = cmd.word(5);
     const Item *found = nullptr;
     for (const Item &item : qAsConst(importItems_))
-        if (item.id == id)
+        if (item.id == id && item.kind == kind)
             found = &item;
     if (!uploadValid_ || !found) {
         reply = err(-9, "no such item");
+        return true;
+    }
+    if (kind == "hand_geo") {
+        for (const auto &p : found->parameters)
+            store.put(p.first, p.second);
+        QList<QByteArray> ids = FingertrackingSim::geometries(store);
+        if (!ids.contains(id))
+            ids << id;
+        FingertrackingSim::setGeometries(store, ids);
+        reply = SimController::okReply();
         return true;
     }
     if (id == "__base") {
@@ -463,6 +505,28 @@ bool ConfigStoreSim::handleImport(const SimCommand &cmd, QByteArray &reply)
     }
     reply = SimController::okReply();
     return true;
+}
+
+// An import list entry of a hand geometry: identifier 'handedness' 'fingers' 'name'.
+QByteArray ConfigStoreSim::handGeometryItem(const Item &item)
+{
+    QByteArray handedness, name, fingers = "3";
+    for (const auto &p : item.parameters) {
+        const QList<QByteArray> words = p.first.split(' ');
+        if (words.size() < 2)
+            continue;
+        if (words.at(1) == "handedness")
+            handedness = p.second.trimmed();
+        else if (words.at(1) == "hand_geometry_desc")
+            name = withoutDoubleQuotes(p.second).trimmed();
+        else if (words.at(1) == "number_of_finger_marker") {
+            int positive = 0;
+            for (const QByteArray &v : p.second.simplified().split(' '))
+                positive += v.toInt() > 0 ? 1 : 0;
+            fingers = positive == 5 ? "5" : "3";
+        }
+    }
+    return item.id + " '" + handedness + "' '" + fingers + "' '" + name + "'";
 }
 
 // ---- cascade slaves ----

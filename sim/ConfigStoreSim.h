@@ -1,7 +1,7 @@
 // The Controller's configuration store beyond the list: clone, new and
 // delete, passwords and "config is_changeable", the chunked download of an
 // export stream of its own, the chunked upload and import of such a stream
-// (with the base part "__base"), and the cascade slave commands a restore
+// (with the base part "__base"; hand geometries travel the same way), and the cascade slave commands a restore
 // sends. Registered before ConfigurationSim, which still answers the list.
 //
 // Passwords live in each configuration's "config password" value ("none" for
@@ -28,10 +28,12 @@ public:
 
     struct Item {
         QByteArray id;
+        QByteArray kind;   // "config" or "hand_geo"
         QList<QPair<QByteArray, QByteArray>> parameters;
     };
     static QByteArray exportMagic();
     static bool parseStream(const QByteArray &stream, QList<Item> *items);
+    static QByteArray handGeometryItem(const Item &item);
 
 private:
     bool handleConfigCommand(const SimCommand &cmd, QByteArray &reply);
@@ -51,7 +53,7 @@ private:
 
     QByteArray unlocked_;             // active configuration opened with its password
     QByteArray superPassword_;
-    QList<QByteArray> prepared_;      // download items in order
+    QList<QPair<QByteArray, QByteArray>> prepared_;   // download items (kind, id) in order
     QByteArray uploadBuffer_;
     int uploadTotal_ = 0;
     int uploadNext_ = 1;

@@ -6,6 +6,7 @@
 #include "ConfigStoreSim.h"
 #include "ConfigurationSim.h"
 #include "FilterSim.h"
+#include "FingertrackingSim.h"
 #include "MeasurementSim.h"
 #include "MessageQueueSim.h"
 #include "Monitor2dSim.h"
@@ -28,4 +29,5 @@ void addStandardSimulators(SimController &sim)
     sim.addSimulator(std::make_unique<CameraSim>(sim));
     sim.addSimulator(std::make_unique<Monitor2dSim>(sim));
     sim.addSimulator(std::make_unique<FilterSim>(sim));
+    sim.addSimulator(std::make_unique<FingertrackingSim>(sim));
 }
