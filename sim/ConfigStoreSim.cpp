@@ -62,18 +62,13 @@ QVector<QVector<QByteArray>> ConfigStoreSim::prefixes() const
             {"orvena2", "get", "system", "download"},
             {"orvena2", "set", "system", "upload"},
             {"orvena2", "get", "system", "import"},
-            {"orvena2", "set", "system", "import"},
-            {"orvena2", "cascade", "add_slave"},
-            {"orvena2", "cascade", "sub_slave"},
-            {"orvena2", "cascade", "add_scanned_slave"}};
+            {"orvena2", "set", "system", "import"}};
 }
 
 bool ConfigStoreSim::handle(const SimCommand &cmd, QByteArray &reply)
 {
     if (cmd.word(1) == "config")
         return handleConfigCommand(cmd, reply);
-    if (cmd.word(1) == "cascade")
-        return handleCascade(cmd, reply);
     if (cmd.word(2) == "config")
         return handlePassword(cmd, reply);
     if (cmd.word(3) == "download")
@@ -529,46 +524,3 @@ QByteArray ConfigStoreSim::handGeometryItem(const Item &item)
     return item.id + " '" + handedness + "' '" + fingers + "' '" + name + "'";
 }
 
-// ---- cascade slaves ----
-
-QList<QByteArray> ConfigStoreSim::connectedSlaves() const
-{
-    const ParameterStore &store = sim_.store();
-    const int count = qBound(0, store.value("cascade number_of_connected_slaves").value_or("0").trimmed().toInt(), 99);
-    QList<QByteArray> slaves;
-    for (int i = 1; i <= count; ++i)
-        slaves << store.value("cascade connected_slave d" + QByteArray::number(i).rightJustified(2, '0'))
-                      .value_or(QByteArray())
-                      .trimmed();
-    return slaves;
-}
-
-void ConfigStoreSim::writeSlaves(const QList<QByteArray> &slaves)
-{
-    ParameterStore &store = sim_.store();
-    store.put("cascade number_of_connected_slaves", QByteArray::number(slaves.size()));
-    for (int i = 0; i < slaves.size(); ++i)
-        store.put("cascade connected_slave d" + QByteArray::number(i + 1).rightJustified(2, '0'), slaves.at(i));
-}
-
-bool ConfigStoreSim::handleCascade(const SimCommand &cmd, QByteArray &reply)
-{
-    if (cmd.words.size() != 4)
-        return false;
-    const QByteArray what = cmd.word(2);
-    const QByteArray id = cmd.word(3);
-    QList<QByteArray> slaves = connectedSlaves();
-    if (what == "add_slave") {
-        if (!slaves.contains(id))
-            slaves << id;
-        writeSlaves(slaves);
-    } else if (what == "sub_slave") {
-        if (!slaves.removeOne(id)) {
-            reply = err(-13, "slave not connected");
-            return true;
-        }
-        writeSlaves(slaves);
-    }
-    reply = SimController::okReply();
-    return true;
-}

@@ -1,8 +1,9 @@
 // The Controller's configuration store beyond the list: clone, new and
 // delete, passwords and "config is_changeable", the chunked download of an
 // export stream of its own, the chunked upload and import of such a stream
-// (with the base part "__base"; hand geometries travel the same way), and the cascade slave commands a restore
-// sends. Registered before ConfigurationSim, which still answers the list.
+// (with the base part "__base"; hand geometries travel the same way).
+// Registered before ConfigurationSim, which still answers the list. The
+// cascade slaves a restore changes: CascadeSim.
 //
 // Passwords live in each configuration's "config password" value ("none" for
 // none); a sim-wide super password unlocks every configuration:
@@ -41,14 +42,11 @@ private:
     bool handleDownload(const SimCommand &cmd, QByteArray &reply);
     bool handleUpload(const SimCommand &cmd, QByteArray &reply);
     bool handleImport(const SimCommand &cmd, QByteArray &reply);
-    bool handleCascade(const SimCommand &cmd, QByteArray &reply);
 
     QByteArray password(const QByteArray &id) const;
     bool isLocked(const QByteArray &id) const;
     bool activeIsChangeable() const;
     QByteArray buildStream() const;
-    QList<QByteArray> connectedSlaves() const;
-    void writeSlaves(const QList<QByteArray> &slaves);
     void resetUpload();
 
     QByteArray unlocked_;             // active configuration opened with its password

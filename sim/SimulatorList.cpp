@@ -3,6 +3,7 @@
 #include "BodySim.h"
 #include "CalibrationSim.h"
 #include "CameraSim.h"
+#include "CascadeSim.h"
 #include "ConfigStoreSim.h"
 #include "ConfigurationSim.h"
 #include "FilterSim.h"
@@ -30,4 +31,5 @@ void addStandardSimulators(SimController &sim)
     sim.addSimulator(std::make_unique<Monitor2dSim>(sim));
     sim.addSimulator(std::make_unique<FilterSim>(sim));
     sim.addSimulator(std::make_unique<FingertrackingSim>(sim));
+    sim.addSimulator(std::make_unique<CascadeSim>(sim));
 }

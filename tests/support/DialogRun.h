@@ -1,0 +1,13 @@
+// Runs a modal dialog the way a menu action does and acts on it once it
+// shows: `ready` says when (e.g. its own polls have settled), `whileOpen`
+// then runs once, and the dialog is rejected afterwards unless the actions
+// closed it. A watchdog closes every dialog left open, so no test hangs.
+#pragma once
+
+#include <functional>
+
+class QDialog;
+
+int runDialogWhileOpen(QDialog *dialog, const std::function<int()> &exec,
+                       const std::function<void()> &whileOpen = {},
+                       const std::function<bool()> &ready = {}, int watchdogMs = 30000);
