@@ -10,9 +10,11 @@
 #include "FingertrackingSim.h"
 #include "MeasurementSim.h"
 #include "MessageQueueSim.h"
+#include "RadioSim.h"
 #include "Monitor2dSim.h"
 #include "SimController.h"
 #include "StreamSim.h"
+#include "SynccardSim.h"
 #include "SystemSim.h"
 
 #include <memory>
@@ -32,4 +34,6 @@ void addStandardSimulators(SimController &sim)
     sim.addSimulator(std::make_unique<FilterSim>(sim));
     sim.addSimulator(std::make_unique<FingertrackingSim>(sim));
     sim.addSimulator(std::make_unique<CascadeSim>(sim));
+    sim.addSimulator(std::make_unique<SynccardSim>(sim));
+    sim.addSimulator(std::make_unique<RadioSim>(sim));
 }

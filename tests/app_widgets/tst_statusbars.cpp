@@ -568,6 +568,7 @@ void TestStatusBars::radioPolling()
         QVERIFY(sim.linesStartingWith(QStringLiteral("orvena2 get bexwpan")).isEmpty());
     }
 
+    QVERIFY(sim.sim().setParam(QStringLiteral("bexwpan radio"), QStringLiteral("7")));
     BackendVersions versions = versionsWithProtocol(1, 5);
     RadioStatusBar bar(sim.link(), nullptr, &versions);
     QTimer *timer = bar.findChild<QTimer *>(QStringLiteral("pollTimer"));

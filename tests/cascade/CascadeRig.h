@@ -8,9 +8,7 @@
 #include "CascadedSettingsDlg.h"
 #include "DialogRun.h"
 #include "EndlessProgressDlg.h"
-#include "IOManagerUdpTcp.h"
-#include "LinkSpies.h"
-#include "SimFixture.h"
+#include "SimLinkRig.h"
 
 #include <QApplication>
 #include <QHostAddress>
@@ -40,50 +38,21 @@ public:
     QStringList asked;
 };
 
-class CascadeRig
+class CascadeRig : public SimLinkRig
 {
 public:
-    SimFixture sim;
-    BoxSpy boxes;
-    BusSpy events;      // "standard"
-    BusSpy global;      // "GlobalEvent"
-    std::unique_ptr<IOManagerUdpTcp> io;
-    BackendVersions versions;
-    QWidget mainWindow;
     std::unique_ptr<CascadedSettingsDlg> dlg;
 
-    ~CascadeRig()
-    {
-        dlg.reset();
-        if (io) {
-            io->unregister_message_receiver("standard", &events);
-            io->unregister_message_receiver("GlobalEvent", &global);
-        }
-    }
+    ~CascadeRig() override { dlg.reset(); }
 
     // Master sim with the protocol version and overrides; scans end at the first poll.
     bool start(int major, int minor, const QList<QPair<QString, QString>> &params = {})
     {
-        if (!sim.start())
+        QList<QPair<QString, QString>> all = {{"sim cascade scan_seconds", "0"}};
+        all << params;
+        if (!startLink(major, minor, all))
             return false;
-        if (!sim.setParam(QStringLiteral("system protocol_version"), QStringLiteral("v%1.%2").arg(major).arg(minor))
-            || !sim.setParam(QStringLiteral("sim cascade scan_seconds"), QStringLiteral("0")))
-            return false;
-        for (const auto &p : params)
-            if (!sim.setParam(p.first, p.second))
-                return false;
-        io = std::make_unique<IOManagerUdpTcp>(&boxes);
-        unsigned short localPort = 0;
-        if (io->init(sim.address().toLatin1().constData(), sim.port(), &localPort) != 0)
-            return false;
-        io->register_message_receiver("standard", &events);
-        io->register_message_receiver("GlobalEvent", &global);
-        versions.protocol_version = VersionInfo(major, minor, 0);
-        QPixmap plain(16, 16);
-        plain.fill(Qt::blue);
-        mainWindow.setWindowIcon(QIcon(plain));
         dlg = std::make_unique<CascadedSettingsDlg>(io.get(), &mainWindow, &versions);
-        sim.clearLog();
         return true;
     }
 
@@ -96,7 +65,6 @@ public:
                                   [this] { return !dlg->availableRefreshTimer.isActive(); });
     }
 
-    QStringList lines() { return sim.receivedLines(); }
     QStringList cascadeCommands()
     {
         QStringList out;

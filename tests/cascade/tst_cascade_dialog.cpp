@@ -87,6 +87,7 @@ void TestCascadeDialog::openingOnTheWire()
     QCOMPARE(CascadeRig::column(rig.dlg->ui.tableWidget_selected, 0),
              QStringList({"orvena-sim-slave1", "orvena-sim-slave2"}));
     QVERIFY(rig.events.texts().isEmpty());
+    QCOMPARE(rig.dlg->ui.tableWidget_selected->rowHeight(1), 20);
     QVERIFY(rig.dlg->ui.label_error->isHidden());
     QVERIFY(rig.dlg->ui.pushButton_ok->isEnabled());
 }
