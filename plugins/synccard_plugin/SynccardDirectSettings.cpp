@@ -185,6 +185,8 @@ void SynccardDialog::update_tableWidget_channels()
     }
     t->setColumnWidth(0, 110);
     t->setColumnWidth(1, 110);
+    // Wide enough for the idle column's title beside the two fixed columns (the dialog follows its widgets).
+    t->setMinimumWidth(220 + t->horizontalHeader()->sectionSizeHint(2) + 2 * t->frameWidth());
 }
 
 int SynccardDialog::setSourceToObx(QString source)
