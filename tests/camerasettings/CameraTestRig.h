@@ -10,6 +10,8 @@
 #include "ChangeTrackingStandardItemModel.h"
 #include "IOManagerUdpTcp.h"
 #include "LinkSpies.h"
+#include "DialogRun.h"
+#include "SimLinkRig.h"
 #include "OverviewWdg.h"
 #include "SimFixture.h"
 
@@ -59,27 +61,16 @@ private:
     QList<QPointer<QMessageBox>> handled_;
 };
 
-class CameraRig
+class CameraRig : public SimLinkRig
 {
 public:
-    SimFixture sim;
-    BoxSpy boxes;
-    BusSpy events;      // "standard"
-    BusSpy global;      // "GlobalEvent"
-    std::unique_ptr<IOManagerUdpTcp> io;
-    BackendVersions versions;
-    QWidget mainWindow;
     std::unique_ptr<CameraSettingsDlg> dlg;
 
-    ~CameraRig()
+    ~CameraRig() override
     {
         if (dlg)
             dlg->about_to_exit();
         dlg.reset();
-        if (io) {
-            io->unregister_message_receiver("standard", &events);
-            io->unregister_message_receiver("GlobalEvent", &global);
-        }
     }
 
     // Starts the sim with the protocol version and parameter overrides; the
@@ -87,24 +78,9 @@ public:
     bool start(int major, int minor, const QList<QPair<QString, QString>> &params = {},
                const QString &model = QStringLiteral("0"))
     {
-        if (!sim.start())
+        if (!startLink(major, minor, params, model))
             return false;
-        if (!sim.setParam(QStringLiteral("system protocol_version"), QStringLiteral("v%1.%2").arg(major).arg(minor))
-            || !sim.setParam(QStringLiteral("system model"), model))
-            return false;
-        for (const auto &p : params)
-            if (!sim.setParam(p.first, p.second))
-                return false;
-        io = std::make_unique<IOManagerUdpTcp>(&boxes);
-        unsigned short localPort = 0;
-        if (io->init(sim.address().toLatin1().constData(), sim.port(), &localPort) != 0)
-            return false;
-        io->register_message_receiver("standard", &events);
-        io->register_message_receiver("GlobalEvent", &global);
-        versions.protocol_version = VersionInfo(major, minor, 0);
-        versions.model = model;
         mainWindow.setWindowIcon(QIcon(QStringLiteral(":/images/luxira5_transparent.png")));
-        sim.clearLog();
         return true;
     }
 
@@ -117,33 +93,9 @@ public:
     // afterwards unless the actions closed it. Returns the dialog's result.
     int open(const std::function<void()> &whileOpen = {})
     {
-        bool ran = false;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (ran || !dlg->isVisible())
-                return;
-            ran = true;
-            poll.stop();
-            if (whileOpen)
-                whileOpen();
-            if (dlg->isVisible())
-                dlg->reject();
-        });
-        poll.start(5);
-        // Never leave a modal dialog open when an action failed.
-        QTimer watchdog;
-        watchdog.setSingleShot(true);
-        QObject::connect(&watchdog, &QTimer::timeout, [&] {
-            for (QWidget *w : QApplication::topLevelWidgets())
-                if (auto *d = qobject_cast<QDialog *>(w))
-                    if (d->isVisible())
-                        d->done(QDialog::Rejected);
-        });
-        watchdog.start(60000);
-        return dlg->update_and_exec();
+        return runDialogWhileOpen(dlg.get(), [this] { return dlg->update_and_exec(); }, whileOpen, {}, 60000);
     }
 
-    QStringList lines() { return sim.receivedLines(); }
     QStringList setLines()
     {
         QStringList out;
