@@ -137,6 +137,9 @@ bool FingertrackingSim::handleSet(const SimCommand &cmd, QByteArray &reply)
         return true;
     }
     store.put("fingertracking hand_geometry_of_body " + bodyWord(body), id);
+    // The hand body now carries the geometry's markers: the geometry is its.
+    if (id != "none")
+        store.put("fingertracking hand_geometry_for_body_available " + bodyWord(body) + " " + id, "yes");
     reply = SimController::okReply();
     return true;
 }

@@ -1,0 +1,172 @@
+#ifndef FINGERTRACKINGADMINISTRATIONDLG_H
+#define FINGERTRACKINGADMINISTRATIONDLG_H
+
+#include <QDialog>
+#include <QIcon>
+#include <QString>
+#include <QTimer>
+
+#include "CheckboxDelegate.h"
+#include "FingertrackingGeo.h"
+#include "ui_FingertrackingAdministrationDlg.h"
+
+class IOManager;
+class QStandardItem;
+class QStandardItemModel;
+class QTableView;
+class GeometryDeleteDlg;
+class GeometryLoadDlg;
+class GeometrySaveDlg;
+struct BackendVersions;
+struct bex_body6dcal_type;
+
+// The finger tracking administration: one modal dialog whose pages all work
+// on the same hands, the Controller's fingertracking bodies (row r is body
+// r+1, shown as "H<r+1>").
+class FingertrackingAdministrationDlg : public QDialog
+{
+    Q_OBJECT
+public:
+    // Columns of the hands model.
+    enum HandColumn {
+        ColHandId = 0, ColName, ColGeometry, ColSimulate, ColModel, ColSerial, ColGain, ColTargetLib,
+        ColCal, ColIsCal, ColFingers, HandColumns
+    };
+    // Pages of the tool box.
+    enum Page { PageSettings = 0, PageTargetLibrary, PageCustomCal, PageHandCal, PageTactile, PageTactileTest, Pages };
+
+    FingertrackingAdministrationDlg(IOManager *link, QWidget *parent, BackendVersions *versions);
+    ~FingertrackingAdministrationDlg() override;
+
+    Ui_FingertrackingAdministrationDlgClass ui;
+
+    void updateModule();
+    void enableDialog(bool enable);
+    bool is_config_locked() const;
+    bool isFingerTrackingAvailable() const;
+    bool isBexWpanAvailable() const;
+    void stopAllTimer();
+    void set_tableViews_columnwidth();
+    void setupModelSelectedHands();
+    void setInfosFromObx(int row, QString &name, QString &geometry, QString &description, bool &simulate5Fingers,
+                         int &fingers, QString &model, QString &serial, QString &targetLibraryId, double &gain);
+    void set_model_selected_hands_to_tableviews();
+    void setLastSelectionOfAllViews();
+    void updateStatusCalibrated_ft();
+    QString getModelText(const QString &vendor, const QString &model) const;
+
+    // Settings page.
+    int update_spinBox_numberOfHands();
+    void update_max_num_fingertracking_warning();
+    void setupModelAvailableGeometries();
+    void updateModelAvailableGeometries();
+    bool getGeoInfosFromObx_ft(FingertrackingGeo &geo, int t);
+    int getBodyIdForHandGeo(const char *geometry, int count) const;
+    void update_tableView_availableGeometries_ft();
+    bool handGeoExistsToDifferentHand_ft(int &hand, const QString &geometry, int exceptHand);
+    bool getMarkersFromHandGeometry_ft(const QString &geometry, bex_body6dcal_type &cal);
+    void setAssignmentHandgeometryToBody(const char *geometry);
+    void setup_tableView_selectedHands_ft();
+    void update_tableView_selectedHands_ft();
+    void set_tableView_selectedHands_ft_columnwidth();
+    void activate_pushButton_select_ft();
+    void activate_pushButton_deselect_ft();
+    void activate_pushButton_delete_ft();
+    void enableDisabledItems(QStandardItemModel *model, bool enable);
+    void changeLongName(int row);
+
+    // Hand geometry calibration page.
+    void setup_tableView_selectedHands_ftc();
+    void update_tableView_selectedHands_ftc();
+    void set_tableView_selectedHands_ftc_columnwidth();
+    void update_comboBox_geoName_ftc();
+    void update_comboBox_fingerSet_ftc();
+    void update_label_picture_ftc();
+    void update_radioButtons_left_right_ftc();
+    void update_checkBox_3_5_ftc();
+    void do_frame_ftc_set_enabled(bool enable);
+    void changeSimulate5Fingers(int row);
+    int doCalibration_ftc();
+
+    QStandardItemModel *modelSelectedHands = nullptr;
+    QStandardItemModel *modelAvailableGeometries = nullptr;
+
+    // For tests: state the operator sees only indirectly.
+    bool configLocked() const { return configurationLocked; }
+    bool fingerTrackingAvailable() const { return fingertrackingAvailable; }
+    bool pictureTimerActive() const { return pictureTimer.isActive(); }
+    bool trackedTimerActive() const { return trackedTimer.isActive(); }
+    bool tactileTimerActive() const { return tactileTimer.isActive(); }
+    int pictureCounter() const { return pictureIndex_ftc; }
+
+public slots:
+    int update_and_exec();
+    int update_and_exec_page_settings();
+    int update_and_exec_page_calibration();
+    void updateModelSelectedHands();
+    void accept() override;
+    void reject() override;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private slots:
+    void onShowDlg();
+    void onModelItemChanged(QStandardItem *item);
+    void on_toolBox_currentChanged(int index);
+    void on_pushButton_exit_clicked();
+    void update_image_ftc();
+
+    void on_spinBox_numberOfHands_valueChanged(int n);
+    void on_tableView_availableGeometries_ft_clicked(const QModelIndex &index);
+    void on_pushButton_select_ft_clicked();
+    void on_pushButton_deselect_ft_clicked();
+    void on_tableView_selectedHands_ft_clicked(const QModelIndex &index);
+    void on_pushButton_load_ft_clicked();
+    void on_pushButton_save_ft_clicked();
+    void on_pushButton_delete_ft_clicked();
+
+    void on_comboBox_geoName_ftc_currentIndexChanged(int index);
+    void on_comboBox_fingerSet_ftc_currentIndexChanged(int index);
+    void on_radioButton_left_ftc_toggled(bool checked);
+    void on_tableView_selectedHands_ftc_clicked(const QModelIndex &index);
+    void on_pushButton_help_ftc_clicked();
+    void on_pushButton_calibrate_ftc_clicked();
+
+private:
+    void report(const QString &text) const;
+    QString get(const char *format, ...) const;   // the value, or a null string when the query failed
+    void toggleSimulate(const QModelIndex &index, const char *errorText);
+    QTableView *handsTable(int page) const;
+    void selectRow(QTableView *view, int row);
+    void refreshAfterAssignment(int handRow, int geometryRow);
+    static QString withoutQuotes(QString text);
+
+    IOManager *link;
+    BackendVersions *versions;
+    QWidget *parentWindow;
+    CheckboxDelegate checkboxDelegate;
+
+    bool configurationLocked = false;
+    bool fingertrackingAvailable = false;
+    bool spinBoxReady = false;
+    // While the dialog itself fills the hands model, its item changes are not edits.
+    int modelUpdates = 0;
+    int lastHandRow[Pages] = {0, 0, 0, 0, 0, 0};
+    int lastGeometryRow = 0;
+
+    QIcon iconLock, iconGreen, iconYellow, iconRed, iconGreenStone, iconYellowStone, iconRedStone;
+    GeometrySaveDlg *geometrySaveDlg = nullptr;
+    GeometryLoadDlg *geometryLoadDlg = nullptr;
+    GeometryDeleteDlg *geometryDeleteDlg = nullptr;
+
+    QTimer pictureTimer;     // hand calibration animation, 400 ms
+    QTimer measurementTimer; // target library measurement, 600 ms
+    QTimer trackedTimer;     // target library tracked state, 603 ms
+    QTimer tactileTimer;     // tactile devices, 5000 ms
+    int pictureIndex_ftc = 3;
+    QString homeDir;
+};
+
+#endif
