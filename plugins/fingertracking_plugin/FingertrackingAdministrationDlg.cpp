@@ -1028,29 +1028,38 @@ void FingertrackingAdministrationDlg::setup_tableView_selectedHands_ft()
     t->setItemDelegateForColumn(ColSimulate, &checkboxDelegate);
 }
 
-void FingertrackingAdministrationDlg::update_tableView_selectedHands_ft()
+// The hands tables of the settings and hand calibration pages show the hand,
+// its name, geometry, simulation flag and calibration state; the name takes
+// the room that is left.
+void FingertrackingAdministrationDlg::showHandColumns(QTableView *t)
 {
-    QTableView *t = ui.tableView_selectedHands_ft;
     for (int c : {ColModel, ColSerial, ColGain, ColTargetLib, ColIsCal, ColFingers})
         t->hideColumn(c);
     t->horizontalHeader()->setStretchLastSection(false);
     for (int c : {ColHandId, ColGeometry, ColSimulate, ColCal})
         t->horizontalHeader()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
     t->horizontalHeader()->setSectionResizeMode(ColName, QHeaderView::Stretch);
-    selectRow(t, lastHandRow[PageSettings]);
+}
+
+void FingertrackingAdministrationDlg::fitNameColumn(QTableView *t)
+{
+    if (!t->model() || t->horizontalHeader()->sectionResizeMode(ColName) == QHeaderView::Stretch)
+        return;
+    int rest = t->width() - 2;
+    for (int c : {ColHandId, ColGeometry, ColSimulate, ColCal})
+        rest -= t->columnWidth(c);
+    t->setColumnWidth(ColName, qMax(rest, 20));
+}
+
+void FingertrackingAdministrationDlg::update_tableView_selectedHands_ft()
+{
+    showHandColumns(ui.tableView_selectedHands_ft);
+    selectRow(ui.tableView_selectedHands_ft, lastHandRow[PageSettings]);
 }
 
 void FingertrackingAdministrationDlg::set_tableView_selectedHands_ft_columnwidth()
 {
-    QTableView *t = ui.tableView_selectedHands_ft;
-    if (!t->model())
-        return;
-    t->resizeColumnsToContents();
-    int rest = t->width() - 2;
-    for (int c : {ColHandId, ColGeometry, ColSimulate, ColCal})
-        rest -= t->columnWidth(c);
-    if (t->horizontalHeader()->sectionResizeMode(ColName) != QHeaderView::Stretch)
-        t->setColumnWidth(ColName, qMax(rest, 20));
+    fitNameColumn(ui.tableView_selectedHands_ft);
 }
 
 // ---- Hand geometry calibration page ----
@@ -1068,24 +1077,12 @@ void FingertrackingAdministrationDlg::setup_tableView_selectedHands_ftc()
 
 void FingertrackingAdministrationDlg::update_tableView_selectedHands_ftc()
 {
-    QTableView *t = ui.tableView_selectedHands_ftc;
-    for (int c : {ColModel, ColSerial, ColGain, ColTargetLib, ColIsCal, ColFingers})
-        t->hideColumn(c);
-    t->horizontalHeader()->setStretchLastSection(false);
-    for (int c : {ColHandId, ColGeometry, ColSimulate, ColCal})
-        t->horizontalHeader()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
-    t->horizontalHeader()->setSectionResizeMode(ColName, QHeaderView::Stretch);
+    showHandColumns(ui.tableView_selectedHands_ftc);
 }
 
 void FingertrackingAdministrationDlg::set_tableView_selectedHands_ftc_columnwidth()
 {
-    QTableView *t = ui.tableView_selectedHands_ftc;
-    if (!t->model() || t->horizontalHeader()->sectionResizeMode(ColName) == QHeaderView::Stretch)
-        return;
-    int rest = t->width() - 2;
-    for (int c : {ColHandId, ColGeometry, ColSimulate, ColCal})
-        rest -= t->columnWidth(c);
-    t->setColumnWidth(ColName, qMax(rest, 20));
+    fitNameColumn(ui.tableView_selectedHands_ftc);
 }
 
 void FingertrackingAdministrationDlg::update_comboBox_fingerSet_ftc()

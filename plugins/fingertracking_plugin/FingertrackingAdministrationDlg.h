@@ -140,6 +140,8 @@ private:
     void toggleSimulate(const QModelIndex &index, const char *errorText);
     QTableView *handsTable(int page) const;
     void selectRow(QTableView *view, int row);
+    static void showHandColumns(QTableView *t);
+    static void fitNameColumn(QTableView *t);
     void refreshAfterAssignment(int handRow, int geometryRow);
     static QString withoutQuotes(QString text);
 

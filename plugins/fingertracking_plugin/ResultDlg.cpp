@@ -23,6 +23,7 @@ ResultDlg::ResultDlg(IOManager *link, QWidget *parent, int numberOfHands)
     : QDialog(parent), simulate5Finger(false), ioManager(link), numberOfHands(numberOfHands)
 {
     setupUi(this);
+    treeWidget->installEventFilter(this);
     handGeometryId[0] = '\0';
     handGeometryName[0] = '\0';
     thimbleSetId[0] = '\0';
@@ -107,11 +108,19 @@ void ResultDlg::addPhalanxToFinger(QString name, double length, QTreeWidgetItem 
 
 void ResultDlg::setTreeWidgetColumnWidth()
 {
-    const int w = treeWidget->width();
-    const int third = w / 3 - 2;
+    const int third = treeWidget->width() / 3 - 2;
     treeWidget->setColumnWidth(0, third);
     treeWidget->setColumnWidth(1, third);
-    treeWidget->setColumnWidth(2, w - 2 * third);
+    // The rest of what is visible, so that no horizontal scroll bar appears.
+    treeWidget->setColumnWidth(2, qMax(0, treeWidget->viewport()->width() - 2 * third));
+}
+
+bool ResultDlg::eventFilter(QObject *watched, QEvent *event)
+{
+    // The tree gets its size from the layout after the dialog's own resize.
+    if (watched == treeWidget && event->type() == QEvent::Resize)
+        setTreeWidgetColumnWidth();
+    return QDialog::eventFilter(watched, event);
 }
 
 void ResultDlg::resizeEvent(QResizeEvent *event)

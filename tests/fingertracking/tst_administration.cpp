@@ -17,11 +17,9 @@
 
 #include "BackendVersions.h"
 #include "FingertrackingAdministrationDlg.h"
-#include "IOManagerUdpTcp.h"
-#include "LinkSpies.h"
 #include "ModalAnswerer.h"
 #include "ResultDlg.h"
-#include "SimFixture.h"
+#include "SimLinkRig.h"
 
 namespace {
 
@@ -29,43 +27,26 @@ const QString kAnna = "65a1b2c3-4d5e6";   // hand 1's, 3 fingers, simulates 5
 const QString kBen = "65a1b2d0-1f0a";     // nobody's, 5 fingers
 const QString kDemo = "65a1b2e7-93c4";    // nobody's, 3 fingers
 
-struct Rig {
-    SimFixture sim;
-    BoxSpy boxes;
-    BusSpy events;
-    std::unique_ptr<IOManagerUdpTcp> io;
-    BackendVersions versions;
-    QWidget mainWindow;
-
+struct Rig : SimLinkRig {
+    // "lock" locks the active configuration the way the Controller is locked: with a password.
     bool start(int major = 1, int minor = 21, const QList<QPair<QString, QString>> &params = {})
     {
-        if (!sim.start())
-            return false;
+        QList<QPair<QString, QString>> plain;
         bool lock = false;
         for (const auto &p : params) {
             if (p.first == "lock")
                 lock = true;
-            else if (!sim.setParam(p.first, p.second))
-                return false;
+            else
+                plain << p;
         }
-        io = std::make_unique<IOManagerUdpTcp>(&boxes);
-        unsigned short localPort = 0;
-        if (io->init(sim.address().toLatin1().constData(), sim.port(), &localPort) != 0)
+        if (!startLink(major, minor, plain))
             return false;
         char reply[IOManager::kReplySize] = "";
-        // Locked the way the Controller is: the active configuration gets a password.
         if (lock && (io->execute_cmd(reply, "orvena2 set config new_password \"secret\"") != 0
                      || QByteArray(reply) != "orvena2 ok"))
             return false;
-        io->register_message_receiver("standard", &events);
-        versions.protocol_version = VersionInfo(major, minor, 0);
         sim.clearLog();
         return true;
-    }
-    ~Rig()
-    {
-        if (io)
-            io->unregister_message_receiver("standard", &events);
     }
     QStringList sets()
     {
@@ -216,6 +197,49 @@ private slots:
         QCOMPARE(cell(g, 0, 1) + "|" + cell(g, 0, 3) + "|" + cell(g, 0, 4) + "|" + cell(g, 0, 5),
                  QString("Anna left|3|2026-11-02|H1"));
         QCOMPARE(cell(g, 1, 1) + "|" + cell(g, 1, 3) + "|" + cell(g, 1, 5), QString("Ben right|5|"));
+
+        // A geometry the Controller reports unavailable is not listed.
+        QVERIFY(rig.sim.setParam("fingertracking hand_geometry_available " + kBen, "no"));
+        dlg.updateModelAvailableGeometries();
+        QCOMPARE(g->rowCount(), 2);
+        QCOMPARE(geometryRow(g, kBen), -1);
+    }
+
+    void tactileDeviceReplies_data()
+    {
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QString>("serial");
+        QTest::newRow("three words") << "bexwpan bex tfb2" << "" << "";
+        QTest::newRow("another kind") << "usb bex tfb2 12" << "" << "";
+        QTest::newRow("long serial stays whole") << "bexwpan bex tfb2 1234567" << "Tactile glove" << "1234567";
+        QTest::newRow("model without description") << "bexwpan bex tfb9 7" << "tfb9" << "00007";
+    }
+    void tactileDeviceReplies()
+    {
+        QFETCH(QString, reply);
+        Rig rig;
+        QVERIFY(rig.start(1, 21, {{"fingertracking tactile_device_of_body b01", reply}}));
+        FingertrackingAdministrationDlg dlg(rig.io.get(), &rig.mainWindow, &rig.versions);
+        run(dlg, {});
+        QTEST(cell(dlg.modelSelectedHands, 0, 4), "model");
+        QTEST(cell(dlg.modelSelectedHands, 0, 5), "serial");
+        if (QString(QTest::currentDataTag()) == "three words")
+            QCOMPARE(dlg.modelSelectedHands->index(0, 6).data().toDouble(), 0.0);
+    }
+
+    void uncalledHelpers()
+    {
+        Rig rig;
+        QVERIFY(rig.start(1, 21, {{"fingertracking hand_geometry_for_body_available b02 " + kBen, "yes"}}));
+        FingertrackingAdministrationDlg dlg(rig.io.get(), &rig.mainWindow, &rig.versions);
+        run(dlg, [&] {
+            QCOMPARE(dlg.getModelText("bex", "tfb2"), QString("Tactile glove"));
+            QCOMPARE(dlg.getModelText("bex", "nothing"), QString("nothing"));
+            rig.sim.clearLog();
+            dlg.setAssignmentHandgeometryToBody(kBen.toLatin1().constData());
+        });
+        QCOMPARE(rig.sets(), QStringList({"orvena2 set fingertracking hand_geometry_of_body b02 " + kBen}));
     }
 
     void gainNeedsProtocol120()
@@ -520,18 +544,69 @@ private slots:
         QCOMPARE(dlg.ui.comboBox_geoName_ftc->currentIndex(), -1);
     }
 
+    void capitalThreeFingerSetAndAnimation()
+    {
+        Rig rig;
+        QVERIFY(rig.start(1, 21, {{"fingertracking thimble_set t02", "3_FINGER_XR"},
+                                  {"fingertracking thimble_set_available 3_FINGER_XR", "yes"},
+                                  {"fingertracking calibration_thimble_set", "3_FINGER_XR"}}));
+        FingertrackingAdministrationDlg dlg(rig.io.get(), &rig.mainWindow, &rig.versions);
+        bool enabled = false;
+        QList<int> shown;
+        run(dlg, [&] {
+            enabled = dlg.ui.checkBox_3_5_ftc->isEnabled();
+            dlg.ui.toolBox->setCurrentIndex(3);
+            // One picture every 400 ms: 3, 4, 1, 2, ... (the counter names the next one)
+            for (int next : {4, 5, 2, 3}) {
+                QTRY_COMPARE_WITH_TIMEOUT(dlg.pictureCounter(), next, 2000);
+                const QImage now = dlg.ui.label_pic2_ftc->pixmap()->toImage();
+                for (int k = 1; k <= 4; ++k)
+                    if (now == QPixmap(QString(":/res/calibration%1.png").arg(k)).toImage())
+                        shown << k;
+            }
+        });
+        QVERIFY(enabled);
+        QCOMPARE(shown, QList<int>({3, 4, 1, 2}));
+    }
+
+    void overwriteQuestion()
+    {
+        Rig rig;
+        QVERIFY(rig.start());
+        FingertrackingAdministrationDlg dlg(rig.io.get(), &rig.mainWindow, &rig.versions);
+        ModalAnswerer answers;
+        run(dlg, [&] {
+            dlg.ui.toolBox->setCurrentIndex(3);
+            dlg.ui.comboBox_geoName_ftc->setEditText("Ben right");
+            rig.sim.clearLog();
+            answers.answer("Cancel");
+            dlg.ui.pushButton_calibrate_ftc->click();
+        });
+        QCOMPARE(answers.texts().last(), QString("Overwriting hand geometry 'Ben right'\nContinue?"));
+        QVERIFY(rig.sets().isEmpty());
+    }
+
     // A whole hand calibration on a fast clock: from the handedness to the assignment.
     void fullCalibration()
     {
         Rig rig;
-        QVERIFY(rig.start(1, 21, {{"cal step_pause fingertracking s01", "no"}, {"cal step_pause fingertracking s02", "no"}}));
+        QVERIFY(rig.start(1, 21, {{"cal step_pause fingertracking s01", "yes 1"}, {"cal step_pause fingertracking s02", "yes 1"}}));
         QVERIFY(rig.sim.setClockScale(100));
+        int countdowns = 0;
         FingertrackingAdministrationDlg dlg(rig.io.get(), &rig.mainWindow, &rig.versions);
         QTimer keep;
         QObject::connect(&keep, &QTimer::timeout, [&] {
-            for (QWidget *w : QApplication::topLevelWidgets())
+            for (QWidget *w : QApplication::topLevelWidgets()) {
                 if (auto *r = qobject_cast<ResultDlg *>(w); r && r->isVisible())
                     r->pushButton_ok->click();
+                // The pause before each step: start at once.
+                if (w->isVisible() && w->inherits("CountdownDlg"))
+                    for (QPushButton *b : w->findChildren<QPushButton *>())
+                        if (b->text().remove('&') == "Start now" && b->isVisible()) {
+                            ++countdowns;
+                            b->click();
+                        }
+            }
         });
         keep.start(20);
         QString selected;
@@ -554,6 +629,8 @@ private slots:
                  QStringList({accept, "orvena2 set fingertracking hand_geometry_desc " + id + " \"Dora\"",
                               "orvena2 set fingertracking hand_geometry_of_body b01 " + id}));
         QVERIFY(rig.events.texts().contains("Fingertracking calibration applied"));
+        QCOMPARE(countdowns, 2);
+        QVERIFY(rig.sim.receivedLines().contains("orvena2 get cal step_pause fingertracking s02"));
         QCOMPARE(selected, QString("Dora"));
         QVERIFY(geometryRow(dlg.modelAvailableGeometries, id) >= 0);
     }

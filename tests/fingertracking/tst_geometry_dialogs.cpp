@@ -21,11 +21,9 @@
 #include "GeometryDeleteDlg.h"
 #include "GeometryLoadDlg.h"
 #include "GeometrySaveDlg.h"
-#include "IOManagerUdpTcp.h"
-#include "LinkSpies.h"
 #include "ModalAnswerer.h"
 #include "ResultDlg.h"
-#include "SimFixture.h"
+#include "SimLinkRig.h"
 #include "TempHome.h"
 
 namespace {
@@ -33,32 +31,8 @@ namespace {
 const char *const kGeo1 = "65a1b2c3-4d5e6";   // "Anna left", hand 1's
 const char *const kGeo2 = "65a1b2d0-1f0a";    // "Ben right", nobody's
 
-struct Rig {
-    SimFixture sim;
-    BoxSpy boxes;
-    BusSpy events;
-    std::unique_ptr<IOManagerUdpTcp> io;
-    BackendVersions versions;
-
-    bool start()
-    {
-        if (!sim.start())
-            return false;
-        io = std::make_unique<IOManagerUdpTcp>(&boxes);
-        unsigned short localPort = 0;
-        if (io->init(sim.address().toLatin1().constData(), sim.port(), &localPort) != 0)
-            return false;
-        io->register_message_receiver("standard", &events);
-        versions.protocol_version = VersionInfo(1, 21, 0);
-        sim.clearLog();
-        return true;
-    }
-    ~Rig()
-    {
-        if (io)
-            io->unregister_message_receiver("standard", &events);
-    }
-    QStringList lines() { return sim.receivedLines(); }
+struct Rig : SimLinkRig {
+    bool start() { return startLink(1, 21); }
     QStringList geometries() { return sim.param("sim fingertracking geometries").split(' ', Qt::SkipEmptyParts); }
 };
 
