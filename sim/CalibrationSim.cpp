@@ -86,7 +86,7 @@ bool CalibrationSim::handleCal(const SimCommand &cmd, QByteArray &reply)
         if (phase_ == Phase::WaitStep && type == type_
             && simwords::normalizeWord(cmd.word(4)) == simwords::normalizeWord(stepWord(step_))) {
             phase_ = Phase::Step;
-            phaseStart_ = sim_.clock().seconds();
+            phaseStart_ = runNow();
             phaseLength_ = durations_.value(step_ - 1, kDefaultStepSeconds);
             reply = SimController::okReply();
         } else {
@@ -101,6 +101,18 @@ bool CalibrationSim::handleCal(const SimCommand &cmd, QByteArray &reply)
 bool CalibrationSim::handleStatus(const SimCommand &cmd, QByteArray &reply)
 {
     advance();
+    if (cmd.words.size() == 5 && cmd.word(3) == "camera_progress") {
+        const QByteArray word = cmd.word(4);
+        bool ok = false;
+        const int camera = word.startsWith('c') ? word.mid(1).toInt(&ok) : 0;
+        const int cameras = sim_.store().value("camera number_of_cameras").value_or("0").trimmed().toInt();
+        if (!ok || camera < 1 || camera > cameras) {
+            reply = SimController::unknownCameraReply();
+            return true;
+        }
+        reply = SimController::getReply(cmd, fraction(cameraProgress(camera)));
+        return true;
+    }
     if (cmd.words.size() != 4)
         return false;
     const QByteArray what = cmd.word(3);
@@ -146,6 +158,19 @@ bool CalibrationSim::control(const QByteArray &line, QByteArray &replyLine)
         }
         return true;
     }
+    if (line == "cal hold on" || line == "cal hold off") {
+        advance();
+        const bool on = line.endsWith("on");
+        if (on && !held_) {
+            heldAt_ = runNow();
+            held_ = true;
+        } else if (!on && held_) {
+            heldTotal_ = sim_.clock().seconds() - heldAt_;
+            held_ = false;
+        }
+        replyLine = "ok";
+        return true;
+    }
     if (line.startsWith("cal fail")) {
         advance();
         if (phase_ == Phase::Idle || phase_ == Phase::Error) {
@@ -178,7 +203,7 @@ void CalibrationSim::start(const QByteArray &type)
     lastProgress_ = 0.0;
     lastStepProgress_ = 0.0;
     step_ = 1;
-    phaseStart_ = sim_.clock().seconds();
+    phaseStart_ = runNow();
     const double firstPause = paramSeconds("sim cal first_pause " + type, 0.0);
     if (firstPause > 0.0) {
         phase_ = Phase::FirstPause;
@@ -213,7 +238,7 @@ void CalibrationSim::advance()
         timer_.stop();
         return;
     }
-    const double now = sim_.clock().seconds();
+    const double now = runNow();
     for (int guard = 0; guard < 4 * kMaxSteps; ++guard) {
         const double elapsed = now - phaseStart_;
         if (phase_ == Phase::WaitStep || elapsed < phaseLength_)
@@ -246,6 +271,24 @@ void CalibrationSim::advance()
     lastStepProgress_ = stepProgress();
 }
 
+double CalibrationSim::runNow() const
+{
+    return held_ ? heldAt_ : sim_.clock().seconds() - heldTotal_;
+}
+
+double CalibrationSim::cameraProgress(int camera) const
+{
+    if (type_ != "room")
+        return 0.0;
+    double rate = 1.3 - 0.15 * (camera - 1);
+    const auto v = sim_.store().value("sim roomcal camera_rate c" + QByteArray::number(camera).rightJustified(2, '0'));
+    bool ok = false;
+    const double seeded = v ? v->trimmed().toDouble(&ok) : 0.0;
+    if (ok && std::isfinite(seeded))
+        rate = seeded;
+    return qBound(0.0, overallProgress() * qMax(rate, 0.1), 1.0);
+}
+
 double CalibrationSim::overallProgress() const
 {
     double total = 0.0;
@@ -267,7 +310,7 @@ double CalibrationSim::overallProgress() const
     for (int k = 0; k < step_ - 1 && k < durations_.size(); ++k)
         done += durations_.at(k);
     if (phase_ == Phase::Step)
-        done += qMin(sim_.clock().seconds() - phaseStart_, phaseLength_);
+        done += qMin(runNow() - phaseStart_, phaseLength_);
     return total > 0.0 ? qBound(0.0, done / total, 1.0) : 1.0;
 }
 
@@ -287,5 +330,5 @@ double CalibrationSim::stepProgress() const
     }
     if (phaseLength_ <= 0.0)
         return 1.0;
-    return qBound(0.0, (sim_.clock().seconds() - phaseStart_) / phaseLength_, 1.0);
+    return qBound(0.0, (runNow() - phaseStart_) / phaseLength_, 1.0);
 }

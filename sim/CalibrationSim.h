@@ -10,7 +10,14 @@
 // before step 1, default 0) and "sim cal calc_duration <type>" (seconds at
 // 100 % after the last step, default 0).
 // Control requests: "cal fail <text>" makes the running calibration fail
-// with that error text; "cal state" → "ok idle|pause N|step N|calc|err".
+// with that error text; "cal state" → "ok idle|pause N|step N|calc|err";
+// "cal hold on|off" freezes the run where it is (the progress stands still)
+// and lets it go on.
+//
+// Room calibration: "status camera_progress cNN" is each camera's share of
+// the wand views it needs, the overall progress times the camera's rate
+// ("sim roomcal camera_rate cNN", default 1.3 for c01 falling by 0.15 per
+// camera, so the later cameras lag), at most 1.
 #pragma once
 
 #include "Simulator.h"
@@ -40,6 +47,9 @@ private:
     double paramSeconds(const QByteArray &name, double fallback) const;
     bool pauseRequested(int step) const;
     double overallProgress() const;
+    double cameraProgress(int camera) const;
+    // Simulated seconds of the run: the scalable clock minus the time held.
+    double runNow() const;
     double stepProgress() const;
 
     QTimer timer_;
@@ -53,4 +63,7 @@ private:
     double lastStepProgress_ = 0.0;
     QByteArray errorText_;
     int errorCode_ = 0;
+    bool held_ = false;
+    double heldAt_ = 0.0;         // run seconds when the hold began
+    double heldTotal_ = 0.0;      // clock seconds spent held
 };

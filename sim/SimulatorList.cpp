@@ -11,6 +11,7 @@
 #include "MeasurementSim.h"
 #include "MessageQueueSim.h"
 #include "RadioSim.h"
+#include "RoomCalSim.h"
 #include "Monitor2dSim.h"
 #include "SimController.h"
 #include "StreamSim.h"
@@ -36,4 +37,5 @@ void addStandardSimulators(SimController &sim)
     sim.addSimulator(std::make_unique<CascadeSim>(sim));
     sim.addSimulator(std::make_unique<SynccardSim>(sim));
     sim.addSimulator(std::make_unique<RadioSim>(sim));
+    sim.addSimulator(std::make_unique<RoomCalSim>(sim));
 }

@@ -4,6 +4,7 @@
 
 #include "BodyLoadDlg.h"
 #include "BodyFileText.h"
+#include "CalibrationLog.h"
 
 #include <QDir>
 #include <QFile>
@@ -560,5 +561,5 @@ bool BodyLoadDlg::scanTipCalibration(const QString &path, QString *residual)
 
 QString BodyLoadDlg::calibrationLogPath()
 {
-    return QDir::homePath() + QStringLiteral("/.BEX/Orvena2/bodycal_out.txt");
+    return CalibrationLog::path(QStringLiteral("bodycal_out.txt"));
 }

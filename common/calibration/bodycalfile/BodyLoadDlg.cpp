@@ -3,6 +3,7 @@
 
 #include "BackendVersions.h"
 #include "BodyCalibrationResultDlg.h"
+#include "CalibrationLog.h"
 #include "IOManager.h"
 
 #include <QDateTime>
@@ -163,12 +164,7 @@ bool BodyLoadDlg::protocolAtLeast(int major, int minor) const
 
 void BodyLoadDlg::writeToFile(const QString &line)
 {
-    QFile log(calibrationLogPath());
-    if (!log.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
-        return;
-    QTextStream out(&log);
-    out.setCodec("ISO-8859-1");
-    out << line << '\n';
+    CalibrationLog::append(QStringLiteral("bodycal_out.txt"), line);
 }
 
 void BodyLoadDlg::loadBodyFile(QString path, QString name)

@@ -1,0 +1,477 @@
+#include "CalibrationProgressDlg.h"
+#include "ui_CalibrationProgressDlg.h"
+
+#include "BackendVersions.h"
+#include "CameraStatus.h"
+#include "CountdownDlg.h"
+#include "IOManager.h"
+#include "RoomCalMessageReceiver.h"
+#include "RoomCalText.h"
+
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QStringList>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+const char kReflexScan[] = "reflex_scan";
+const int kStatusMs = 200;
+const int kWarningMs = 5000;
+const int kRefreshEveryTicks = 3;
+const int kMaxTableCameras = 50;
+const int kColumnsBeyondTable = 10;
+const int kExtraHeight = 200;
+
+} // namespace
+
+CalibrationProgressDlg::CalibrationProgressDlg(IOManager *io, QWidget *unused, BackendVersions *versions,
+                                               bool use_step_pauses)
+    : QDialog(nullptr), ui(new Ui::CalibrationProgressDialog), io(io), versions(versions),
+      stepPauses(use_step_pauses)
+{
+    Q_UNUSED(unused);
+    ui->setupUi(this);
+    initMessageReceiver();
+
+    statusTimer.setInterval(kStatusMs);
+    statusTimer.setSingleShot(false);
+    connect(&statusTimer, &QTimer::timeout, this, &CalibrationProgressDlg::update_cal_status);
+    connect(&statusTimer, &QTimer::timeout, this, &CalibrationProgressDlg::update_cam_status);
+
+    firstPause = 5;
+    secondPause = 5;
+    ui->label_remaining_time->setText(QString());
+
+    warningTimer.setInterval(kWarningMs);
+    warningTimer.setSingleShot(true);
+    connect(&warningTimer, &QTimer::timeout, this, &CalibrationProgressDlg::show_warning);
+
+    if (protocolAtLeast(1, 11)) {
+        cameraBoxFlag = true;
+        ui->frame_name->hide();
+        ui->frame_grid->show();
+        create_layout_table();
+    } else {
+        cameraBoxFlag = false;
+        ui->frame_name->show();
+        ui->frame_grid->hide();
+    }
+    ui->label_warning->clear();
+}
+
+CalibrationProgressDlg::~CalibrationProgressDlg()
+{
+    statusTimer.stop();
+    warningTimer.stop();
+    about_to_exit();
+    delete ui;
+}
+
+bool CalibrationProgressDlg::protocolAtLeast(int major, int minor) const
+{
+    return versions && versions->protocol_version >= VersionInfo(major, minor, -1);
+}
+
+void CalibrationProgressDlg::initMessageReceiver()
+{
+    receiver = new RoomCalMessageReceiver(this, io);
+    receiver->subscribe(io, {"RoomCalModule"});
+    // Direct: the slots run inside the bus delivery, on the GUI thread.
+    connect(receiver, &RoomCalMessageReceiver::CameraTabChanges, this,
+            &CalibrationProgressDlg::onReceiveCameraTabChanges, Qt::DirectConnection);
+    connect(receiver, &RoomCalMessageReceiver::MostActiveChanges, this,
+            &CalibrationProgressDlg::onReceiveMostActiveChanges, Qt::DirectConnection);
+}
+
+void CalibrationProgressDlg::about_to_exit()
+{
+    if (!receiver)
+        return;
+    disconnect(receiver, nullptr, this, nullptr);
+    receiver->unsubscribe();
+}
+
+void CalibrationProgressDlg::create_layout_table()
+{
+    columnTable = QVector<int>(kMaxTableCameras + 1, 0);
+    for (int n = 1; n <= kMaxTableCameras; ++n) {
+        int columns;
+        if (n <= 5)
+            columns = n;
+        else if (n == 6)
+            columns = 3;
+        else if (n <= 8)
+            columns = 4;
+        else if (n <= 10)
+            columns = 5;
+        else if (n <= 12)
+            columns = 6;
+        else if (n <= 15)
+            columns = 5;
+        else if (n <= 18)
+            columns = 6;
+        else if (n <= 20)
+            columns = 5;
+        else if (n <= 22)
+            columns = 6;
+        else if (n == 23 || n == 25)
+            columns = 5;
+        else if (n <= 42)
+            columns = 6;
+        else if (n <= 49)
+            columns = 7;
+        else
+            columns = 8;
+        columnTable[n] = columns;
+    }
+}
+
+int CalibrationProgressDlg::calculate_col_number(int n) const
+{
+    if (n > kMaxTableCameras)
+        return kColumnsBeyondTable;
+    if (n < 0 || n >= columnTable.size())
+        return 0;
+    return columnTable.at(n);
+}
+
+void CalibrationProgressDlg::setup_all_camera_status()
+{
+    int n = 0;
+    const bool known = io->get_par_i(&n, "camera number_of_cameras") == 0;
+
+    // The boxes of the last run go in any case.
+    while (QLayoutItem *item = ui->gridLayout_cam->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    cameras.clear();
+
+    if (!known || n < 0) {
+        numberOfCameras = 0;
+        io->transmit_message("standard", "Orvena2", 1, "Error: Unable to get the number of cameras");
+        return;
+    }
+    // More boxes than any system has cameras would only exhaust the screen.
+    numberOfCameras = qMin(n, 999);
+    const int columns = calculate_col_number(numberOfCameras);
+    int lastRow = -1;
+    for (int j = 0; j < numberOfCameras; ++j) {
+        auto *box = new CameraStatus(io, this, versions, j);
+        box->set_tab_number(0);
+        cameras.append(box);
+        ui->gridLayout_cam->addWidget(box, j / columns, j % columns);
+        lastRow = j / columns;
+    }
+    if (lastRow >= 0)
+        setMinimumHeight((lastRow + 1) * cameras.first()->height() + kExtraHeight);
+    else
+        setMinimumHeight(0);
+}
+
+bool CalibrationProgressDlg::runCountdown(int seconds)
+{
+    CountdownDlg countdown(nullptr);
+    countdown.setMessage(QString(), seconds);
+    return countdown.exec() == QDialog::Accepted;
+}
+
+int CalibrationProgressDlg::update_and_execute(const char *type)
+{
+    calType = QByteArray(type ? type : "");
+    const char *t = calType.constData();
+
+    if (calType == kReflexScan)
+        setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
+    else
+        setWindowFlags(Qt::Dialog | Qt::WindowCloseButtonHint);
+
+    io->get_par_i(&numSteps, "cal number_of_steps %s", t);
+
+    char value[IOManager::kReplySize];
+    value[0] = '\0';
+    firstPause = 0;
+    if (io->get_par(value, "cal step_pause %s s%02d", t, 1) == 0) {
+        const QString setting = QString::fromLatin1(value);
+        if (setting.startsWith(QLatin1String("yes"))) {
+            bool ok = false;
+            const double seconds = setting.split(QLatin1Char(' '), Qt::SkipEmptyParts).value(1).toDouble(&ok);
+            firstPause = ok ? roomcaltext::wholeSeconds(seconds) : 0;
+        }
+    }
+
+    if (numSteps == 2 && stepPauses) {
+        for (int step = 1; step <= 2; ++step) {
+            char reply[IOManager::kReplySize];
+            reply[0] = '\0';
+            io->execute_cmd(reply, "orvena2 get cal step_pause %s s%02d", t, step);
+            const QStringList words = QString::fromLatin1(reply).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            if (words.value(6) != QLatin1String("yes")) {
+                numSteps = 1;
+                break;
+            }
+            int seconds = qBound(0, words.value(7).toInt(), 86400);
+            if (seconds == 0)
+                seconds = 5;
+            (step == 1 ? firstPause : secondPause) = seconds;
+        }
+    }
+
+    if (firstPause > 0 && !runCountdown(firstPause))
+        return 0;
+
+    if (numSteps == 1)
+        ui->label_info->setText(QString());
+    ui->pb_cancel->setVisible(!calType.contains(kReflexScan));
+    if (cameraBoxFlag) {
+        setup_all_camera_status();
+        resize(minimumSizeHint().expandedTo(minimumSize()));
+    }
+
+    ui->progressBar_overall->reset();
+    ui->progressBar_overall->setValue(0);
+    for (CameraStatus *box : cameras) {
+        box->set_progressBar(0);
+        box->set_progressbas_green(false);
+    }
+    calculating = false;
+    lastPercent = -1;
+    tickCounter = 0;
+    statusTimer.start();
+
+    value[0] = '\0';
+    const int stateResult = io->get_par(value, "status active");
+    const QString state = QString::fromLatin1(value).trimmed();
+    // An unreadable state may hide a running measurement: stop it to be safe.
+    if (stateResult != 0 || (state != QLatin1String("none") && state != QLatin1String("err"))) {
+        char reply[IOManager::kReplySize];
+        io->execute_cmd(reply, "orvena2 tracking stop");
+    }
+
+    char reply[IOManager::kReplySize];
+    reply[0] = '\0';
+    io->execute_cmd(reply, "orvena2 cal %s start", t);
+    if (std::strcmp(reply, "orvena2 ok") != 0) {
+        // Nothing runs: nothing to poll.
+        timerStop();
+        return 0;
+    }
+    return exec() == QDialog::Accepted ? 1 : 0;
+}
+
+void CalibrationProgressDlg::timerStop()
+{
+    statusTimer.stop();
+    calculating = true;
+    if (warningTimer.isActive())
+        warningTimer.stop();
+    ui->label_warning->hide();
+}
+
+void CalibrationProgressDlg::done(int result)
+{
+    // Polling and the warning belong to the shown dialog only.
+    statusTimer.stop();
+    warningTimer.stop();
+    QDialog::done(result);
+}
+
+void CalibrationProgressDlg::accept()
+{
+    done(QDialog::Accepted);
+}
+
+void CalibrationProgressDlg::reject()
+{
+    if (calType == kReflexScan)
+        return;
+    statusTimer.stop();
+    char reply[IOManager::kReplySize];
+    io->execute_cmd(reply, "orvena2 cal %s stop", calType.constData());
+    done(QDialog::Rejected);
+}
+
+void CalibrationProgressDlg::readProgress(int *step, bool stallCheck)
+{
+    double progress = 0.0;
+    if (io->get_par_d(&progress, "status progress") == 0) {
+        const int percent = roomcaltext::floorPercent(progress);
+        if (stallCheck && calType == "room") {
+            if (percent != lastPercent) {
+                warningTimer.stop();
+                ui->label_warning->clear();
+                lastPercent = percent;
+            } else if (!warningTimer.isActive() && !calculating) {
+                warningTimer.start();
+            }
+        }
+        ui->progressBar_overall->setValue(qBound(0, percent, 100));
+    }
+    char value[IOManager::kReplySize];
+    value[0] = '\0';
+    if (io->get_par(value, "status step_progress") == 0) {
+        int n = 0;
+        double s = 0.0;
+        if (std::sscanf(value, "%d %lf", &n, &s) == 2 && std::isfinite(s)) {
+            stepProgress = s;
+            if (step)
+                *step = n;
+        }
+    }
+}
+
+void CalibrationProgressDlg::readRemainingTime()
+{
+    if (!protocolAtLeast(1, 4))
+        return;
+    char value[IOManager::kReplySize];
+    value[0] = '\0';
+    if (io->get_par(value, "cal step_duration %s s%02d", calType.constData(), currentStep) != 0)
+        return;
+    double duration = 0.0;
+    if (std::sscanf(value, "%lf", &duration) != 1)
+        return;
+    const int left = roomcaltext::wholeSeconds((1.0 - stepProgress) * duration);
+    ui->label_remaining_time->setText(tr("remaining time: %1 seconds").arg(left));
+}
+
+QString CalibrationProgressDlg::fetchErrorText()
+{
+    char reply[IOManager::kReplySize];
+    reply[0] = '\0';
+    io->execute_cmd(reply, "orvena2 get status err");
+    const QByteArray text(reply);
+    const int first = text.indexOf('"');
+    const int second = first < 0 ? -1 : text.indexOf('"', first + 1);
+    if (second > first)
+        return QString::fromLatin1(text.mid(first + 1, second - first - 1));
+    return QString();
+}
+
+void CalibrationProgressDlg::showErrorAndClose(const QString &message)
+{
+    QMessageBox box(QMessageBox::Critical, tr("Calibration Error"),
+                    QCoreApplication::translate("CalibrationProgressDlg", message.toLatin1().constData()),
+                    QMessageBox::Ok, this);
+    // The Controller's text is shown as it is, never as markup.
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+    done(QDialog::Rejected);
+}
+
+void CalibrationProgressDlg::update_cal_status()
+{
+    if (numSteps == 1 || !stepPauses)
+        pollSimple();
+    else
+        pollStepPause();
+}
+
+void CalibrationProgressDlg::pollSimple()
+{
+    char value[IOManager::kReplySize];
+    value[0] = '\0';
+    if (io->get_par(value, "status active") != 0)
+        return;
+    const QString state = QString::fromLatin1(value).trimmed();
+    if (state == QLatin1String("cal")) {
+        int step = 0;
+        readProgress(&step, true);
+        readRemainingTime();
+        if (step == 1 && !calculating && ui->progressBar_overall->value() == 100
+            && ui->label_info->text().isEmpty()) {
+            calculating = true;
+            warningTimer.stop();
+            ui->label_warning->hide();
+            ui->label_info->setText(tr("calculating..."));
+            ui->label_info->show();
+        }
+    } else if (state == QLatin1String("none")) {
+        timerStop();
+        accept();
+    } else if (state == QLatin1String("err")) {
+        timerStop();
+        showErrorAndClose(fetchErrorText());
+    }
+}
+
+void CalibrationProgressDlg::pollStepPause()
+{
+    char value[IOManager::kReplySize];
+    value[0] = '\0';
+    if (io->get_par(value, "status step_active") != 0)
+        return;
+    const QString state = QString::fromLatin1(value).trimmed();
+    if (state == QLatin1String("cal 1") || state == QLatin1String("cal 2")) {
+        readProgress(nullptr, false);
+        readRemainingTime();
+    } else if (state == QLatin1String("none")) {
+        statusTimer.stop();
+        accept();
+    } else if (state == QLatin1String("err")) {
+        statusTimer.stop();
+        const QString message = fetchErrorText();
+        char reply[IOManager::kReplySize];
+        io->execute_cmd(reply, "orvena2 tracking start");
+        io->execute_cmd(reply, "orvena2 tracking stop");
+        showErrorAndClose(message);
+    } else if (state == QLatin1String("pause 1")) {
+        timerStop();
+        const bool go = runCountdown(firstPause);
+        calculating = false;
+        if (!go) {
+            done(QDialog::Rejected);
+            return;
+        }
+        statusTimer.start();
+    }
+}
+
+void CalibrationProgressDlg::update_cam_status()
+{
+    ++tickCounter;
+    if (tickCounter % kRefreshEveryTicks != 0)
+        return;
+    for (CameraStatus *box : cameras)
+        box->update_progressBar();
+}
+
+void CalibrationProgressDlg::show_warning()
+{
+    ui->label_info->hide();
+    ui->label_warning->setText(
+        tr("<b><font color=red>Please move the wand in the view scope of ALL cameras!</font></b>"));
+    ui->label_warning->show();
+}
+
+void CalibrationProgressDlg::onReceiveCameraTabChanges(QString text)
+{
+    if (!cameraBoxFlag)
+        return;
+    bool ok = false;
+    const int perTab = text.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty).toInt(&ok);
+    // Without a usable count no camera's tab can be told: the message is dropped.
+    if (!ok || perTab <= 0)
+        return;
+    const QStringList order =
+        text.section(QLatin1Char(' '), 1, 1, QString::SectionSkipEmpty).split(QLatin1Char(','));
+    for (int i = 0; i < order.size(); ++i) {
+        bool isIndex = false;
+        const int camera = order.at(i).toInt(&isIndex);
+        if (isIndex && camera >= 0 && camera < cameras.size())
+            cameras.at(camera)->set_tab_number(i / perTab);
+    }
+}
+
+void CalibrationProgressDlg::onReceiveMostActiveChanges(QString text)
+{
+    if (!cameraBoxFlag)
+        return;
+    const QStringList active = text.split(QLatin1Char(','));
+    for (int i = 0; i < cameras.size(); ++i)
+        cameras.at(i)->set_camera_groupbox_border(active.contains(QString::number(i)));
+}
