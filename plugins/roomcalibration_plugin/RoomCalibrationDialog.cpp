@@ -211,7 +211,12 @@ int RoomCalibrationDialog::update_and_exec()
     }
 
     onShowDlg();
-    return exec();
+    int result;
+    do {
+        reopenAfterRun = false;
+        result = exec();
+    } while (reopenAfterRun);
+    return result;
 }
 
 void RoomCalibrationDialog::reject()

@@ -81,9 +81,8 @@ private:
     void sendEvent(const char *text);
     // The text value of a parameter; `fallback` when the query fails.
     QString getText(const char *parameter, const QString &fallback = QString());
-    // Hides the dialog without ending its modal loop: the calibration runs
-    // inside the click and the dialog may have to come back.
-    void hideKeepingLoop();
+    void hideForRun();
+    // The run ended without a new calibration: the dialog comes back.
     void showAgain(const char *event);
 
     IOManager *ioManager;
@@ -95,6 +94,7 @@ private:
     bool configLocked = false;
     bool offersWand = false;
     bool offersWandNoAngle = false;
+    bool reopenAfterRun = false;
     QIcon lockIcon;
     std::unique_ptr<CalibrationProgressDlg> progressDlg;
 };

@@ -16,15 +16,16 @@ namespace {
 const double kDefaultDuration = 30.0;
 }
 
-void RoomCalibrationDialog::hideKeepingLoop()
+void RoomCalibrationDialog::hideForRun()
 {
-    // QDialog::hide() would also end the modal loop that runs this click.
-    QWidget::setVisible(false);
+    // Hiding ends the modal loop once this click returns; update_and_exec()
+    // runs it again when the run asks for the dialog back.
+    hide();
 }
 
 void RoomCalibrationDialog::showAgain(const char *event)
 {
-    show();
+    reopenAfterRun = true;
     sendEvent(event);
     try_start_tracking();
 }
@@ -64,7 +65,7 @@ void RoomCalibrationDialog::on_pb_calibrate_clicked()
     const QByteArray type = cb_coordinateType->currentData().toString().toLatin1();
     ioManager->set_par("roomcal coordinate_type %s", type.constData());
 
-    hideKeepingLoop();
+    hideForRun();
     sendEvent("calibration started");
 
     if (!progressDlg->update_and_execute("room")) {
@@ -121,15 +122,14 @@ void RoomCalibrationDialog::on_pb_calibrate_clicked()
     reply[0] = '\0';
     if (ioManager->execute_cmd(reply, "orvena2 roomcal accept_new_calibration") != 0
         || std::strcmp(reply, "orvena2 ok") != 0) {
-        sendEvent("Error: Cannot accept the new room calibration");
-        show();
         QMessageBox::critical(this, tr("Room Calibration"), tr("Error: Cannot accept the new room calibration"),
                               QMessageBox::Ok);
-        try_start_tracking();
+        showAgain("Error: Cannot accept the new room calibration");
         return;
     }
     for (const QString &line : block)
         writeToFile(line);
     update_label_lastRoomcal();
-    done(1);
+    // Hidden already: the modal loop ends with this result.
+    setResult(1);
 }

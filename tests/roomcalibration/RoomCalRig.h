@@ -98,14 +98,17 @@ inline int runWhileOpen(QDialog *dlg, const std::function<int()> &modalCall,
     bool ran = false;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (ran || !dlg->isVisible())
+        if (!dlg->isVisible() || QApplication::activeModalWidget() != dlg)
             return;
-        ran = true;
-        poll.stop();
-        if (whileOpen)
-            whileOpen();
-        if (rejectAfter && dlg->isVisible() && QApplication::activeModalWidget() == dlg)
+        if (!ran) {
+            ran = true;
+            if (whileOpen)
+                whileOpen();
+        } else if (rejectAfter) {
+            // The actions are done; the dialog (maybe shown again) is left.
+            poll.stop();
             dlg->reject();
+        }
     });
     poll.start(5);
     Watchdog watchdog(60000);
@@ -123,4 +126,20 @@ inline bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 10
         QTest::qWait(5);
     }
     return true;
+}
+
+// The first of `needles` that does not follow the ones before it in
+// `haystack` (with the lines around where the search stopped), or an empty
+// text when all appear in this order.
+inline QString firstMissing(const QStringList &haystack, const QStringList &needles)
+{
+    int from = 0;
+    for (const QString &n : needles) {
+        const int at = haystack.indexOf(n, from);
+        if (at < 0)
+            return n + QStringLiteral("  [after: ") + haystack.mid(qMax(0, from - 3), 8).join(QStringLiteral(" | "))
+                   + QLatin1Char(']');
+        from = at + 1;
+    }
+    return QString();
 }
