@@ -72,6 +72,7 @@ void RoomcalPortDlg::setupTable()
     t->setHorizontalHeaderLabels({tr("ID"), tr("Description"), tr("Owner"), tr("Locked"), tr("Select")});
     t->setColumnHidden(ColId, true);
     t->verticalHeader()->hide();
+    t->verticalHeader()->setMinimumSectionSize(kRowHeight);
     t->verticalHeader()->setDefaultSectionSize(kRowHeight);
     t->horizontalHeader()->setSectionsClickable(false);
     t->horizontalHeader()->setStretchLastSection(true);
