@@ -10,8 +10,19 @@ using Params = QList<QPair<QString, QString>>;
 namespace {
 
 // Lab setup reports three cameras; "Office" takes the calibration; "Hall"
-// (default seed) has a password.
-const QByteArray kSeed = "[config config20180724093012]\n"
+// has a password, and its first camera's line is longer than a reply may be.
+const QByteArray kSeed = "[config config20190311141502]\n"
+                         "config desc = \"Hall\"\n"
+                         "config owner = \"operator\"\n"
+                         "config is_changeable = yes\n"
+                         "config password = \"hall2019\"\n"
+                         "tracking room c01 = 0.9998613872451 -0.0120981123409 0.0101170238846 0.0121530987713 "
+                         "0.9999050021938 -0.0053810771254 -0.0100510459921 0.0055030330177 0.9999340128871 "
+                         "-1512.1181942 2211.0420518 2803.8701117 0.0000000000000\n"
+                         "tracking room c02 = none\n"
+                         "tracking room c03 = none\n"
+                         "tracking room c04 = none\n"
+                         "[config config20180724093012]\n"
                          "camera number_of_cameras = 3\n"
                          "[config config20200101000000]\n"
                          "config desc = \"Office\"\n"
