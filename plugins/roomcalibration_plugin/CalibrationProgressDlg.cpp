@@ -48,6 +48,8 @@ CalibrationProgressDlg::CalibrationProgressDlg(IOManager *io, QWidget *unused, B
 
     warningTimer.setInterval(kWarningMs);
     warningTimer.setSingleShot(true);
+    // A coarse timer may fire 5 % early: the operator gets the full 5 s.
+    warningTimer.setTimerType(Qt::PreciseTimer);
     connect(&warningTimer, &QTimer::timeout, this, &CalibrationProgressDlg::show_warning);
 
     if (protocolAtLeast(1, 11)) {

@@ -198,8 +198,6 @@ void TestRoomCalProgress::stallWarning()
     bool clearedOnProgress = false;
     QElapsedTimer timer;
     DialogWatcher watch("CalibrationProgressDlg", [&](QWidget *, int) {
-        if (!timer.isValid())
-            timer.start();
         QLabel *w = p.label("label_warning");
         if (shownAfter < 0) {
             if (w->text() == warning && w->isVisible()) {
@@ -214,8 +212,10 @@ void TestRoomCalProgress::stallWarning()
         }
         return false;
     });
+    // Measured from the call: the poll starts right after the first queries.
+    timer.start();
     QCOMPARE(p.dlg->update_and_execute("room"), 1);
-    QVERIFY2(shownAfter >= 5000 && shownAfter < 8000, qPrintable(QString::number(shownAfter)));
+    QVERIFY2(shownAfter >= 5300 && shownAfter < 8000, qPrintable(QString::number(shownAfter)));
     QVERIFY(clearedOnProgress);
     QVERIFY(!p.dlg->warningTimerActive());
 }

@@ -77,7 +77,7 @@ void TestRoomCalResult::roomAdjustment()
                        {"tracking extra_scaling", scaling}}));
     const int result = runResult(rig, recalibration, "OK", [&](RoomCalibrationResultDlg &dlg) {
         QCOMPARE(dlg.label_roomAdjustment_reset_warning->text(), reset ? QString(kWarning) : QString());
-        QVERIFY(dlg.pushButton_2->hasFocus());
+        QCOMPARE(dlg.focusWidget(), static_cast<QWidget *>(dlg.pushButton_2));
     });
     QCOMPARE(result, 1);
     QCOMPARE(rig.linesStartingWith("orvena2 set tracking extra_"), reset ? kResetLines : QStringList());
