@@ -5,6 +5,7 @@
 
 #include "BackendVersions.h"
 #include "CalTestSupport.h"
+#include "DialogRun.h"
 #include "IOManagerUdpTcp.h"
 #include "LinkSpies.h"
 #include "SimFixture.h"
@@ -87,33 +88,6 @@ public:
     }
     QString logPath() const { return home.path() + QStringLiteral("/.BEX/Orvena2/roomcal_out.txt"); }
 };
-
-// Runs a modal call; `whileOpen` runs once the dialog `dlg` shows, and the
-// dialog is rejected afterwards unless the actions closed it. A watchdog ends
-// every dialog after a minute so that a fault fails the test instead of
-// hanging it.
-inline int runWhileOpen(QDialog *dlg, const std::function<int()> &modalCall,
-                        const std::function<void()> &whileOpen = {}, bool rejectAfter = true)
-{
-    bool ran = false;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (!dlg->isVisible() || QApplication::activeModalWidget() != dlg)
-            return;
-        if (!ran) {
-            ran = true;
-            if (whileOpen)
-                whileOpen();
-        } else if (rejectAfter) {
-            // The actions are done; the dialog (maybe shown again) is left.
-            poll.stop();
-            dlg->reject();
-        }
-    });
-    poll.start(5);
-    Watchdog watchdog(60000);
-    return modalCall();
-}
 
 // Processes events until the condition holds or the time is up.
 inline bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 10000)

@@ -23,11 +23,11 @@ int runResult(RoomCalRig &rig, bool recalibration, const QString &button,
               const std::function<void(RoomCalibrationResultDlg &)> &check = {})
 {
     RoomCalibrationResultDlg dlg(rig.io.get(), &rig.mainWindow, &rig.versions, recalibration);
-    return runWhileOpen(&dlg, [&] { return dlg.update_and_exec(); }, [&] {
+    return runDialogWhileOpen(&dlg, [&] { return dlg.update_and_exec(); }, [&] {
         if (check)
             check(dlg);
-        clickButtonByText(&dlg, button);
-    }, false);
+        (button == QLatin1String("OK") ? dlg.pushButton_2 : dlg.pushButton_3)->click();
+    });
 }
 
 } // namespace

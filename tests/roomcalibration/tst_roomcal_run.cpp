@@ -50,7 +50,7 @@ struct Run {
             resultWarnings << w->findChild<QLabel *>("label_roomAdjustment_reset_warning")->text();
             return clickButtonByText(w, resultButton);
         });
-        result = runWhileOpen(dlg.get(), [this] { return dlg->update_and_exec(); }, [&] {
+        result = runDialogWhileOpen(dlg.get(), [this] { return dlg->update_and_exec(); }, [&] {
             if (prepare)
                 prepare();
             rig.sim.clearLog();

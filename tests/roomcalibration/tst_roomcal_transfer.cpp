@@ -48,7 +48,7 @@ struct Transfer {
     }
     int open(const std::function<void()> &whileOpen)
     {
-        return runWhileOpen(dlg.get(), [this] { return dlg->update_and_exec(); }, whileOpen);
+        return runDialogWhileOpen(dlg.get(), [this] { return dlg->update_and_exec(); }, whileOpen);
     }
     QTableWidget *table() const { return dlg->ui.tableWidget_configs; }
     int rowOf(const QString &desc) const
@@ -260,7 +260,7 @@ void TestRoomCalTransfer::fromTheRoomCalibrationDialog()
         transferShown = w->parentWidget() == &rig.mainWindow;
         return clickButtonByText(w, "Exit");
     });
-    runWhileOpen(&dlg, [&] { return dlg.update_and_exec(); }, [&] {
+    runDialogWhileOpen(&dlg, [&] { return dlg.update_and_exec(); }, [&] {
         rig.sim.clearLog();
         QTest::mouseClick(dlg.pushButton_advanced, Qt::LeftButton);
     });

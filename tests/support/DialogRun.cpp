@@ -13,16 +13,23 @@ int runDialogWhileOpen(QDialog *dialog, const std::function<int()> &exec,
     bool ran = false;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (ran || !target || !target->isVisible() || QApplication::activeModalWidget() != target)
+        if (!target || !target->isVisible() || QApplication::activeModalWidget() != target)
             return;
+        if (ran) {
+            // Hidden by the actions and shown again by its owner: left now.
+            poll.stop();
+            target->reject();
+            return;
+        }
         if (ready && !ready())
             return;
         ran = true;
-        poll.stop();
         if (whileOpen)
             whileOpen();
-        if (target && target->isVisible())
+        if (target && target->isVisible()) {
+            poll.stop();
             target->reject();
+        }
     });
     poll.start(5);
     QTimer watchdog;
