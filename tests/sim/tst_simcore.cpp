@@ -54,6 +54,7 @@ private slots:
     void frames_data();
     void frames();
     void clockScale();
+    void roomCalibration();
 };
 
 void TestSimCore::normalizeWord_data()
@@ -267,6 +268,68 @@ void TestSimCore::clockScale()
     const double fast = clock.seconds();
     QVERIFY(clock.setScale(0.001));
     QVERIFY(clock.seconds() >= fast);
+}
+
+void TestSimCore::roomCalibration()
+{
+    SimController sim;
+    QString error;
+    QVERIFY2(sim.store().loadSeed(kSeed + R"(
+[global]
+cal available room = yes
+cal step_duration room s01 = 30.0
+roomcal duration = 30.0
+roomcal new c01 = 1 0 0 0 1 0 0 0 1 10 20 30
+roomcal new c02 = 0 1 0 1 0 0 0 0 1 40 50 60
+[config standard]
+tracking room c01 = none
+tracking room c02 = none
+[config other]
+tracking room c01 = none
+tracking room c02 = none
+)", &error), qPrintable(error));
+    addStandardSimulators(sim);
+    auto control = [&](const QByteArray &line) {
+        QByteArray reply;
+        for (const auto &s : sim.simulators())
+            if (s->control(line, reply))
+                return reply;
+        return QByteArray("err unknown request");
+    };
+
+    // The duration is the run's length.
+    QCOMPARE(run(sim, "orvena2 set roomcal duration 45.0"), QByteArray("orvena2 ok"));
+    QCOMPARE(sim.store().value("cal step_duration room s01").value_or("?"), QByteArray("45.0"));
+    QVERIFY(run(sim, "orvena2 set roomcal duration 5").startsWith("orvena2 err"));
+
+    // Held, the run stands still; camera progress exists only for cameras there are.
+    QCOMPARE(control("cal hold on"), QByteArray("ok"));
+    QCOMPARE(run(sim, "orvena2 cal room start"), QByteArray("orvena2 ok"));
+    QTest::qWait(50);
+    QCOMPARE(run(sim, "orvena2 get status progress"), QByteArray("orvena2 set status progress 0.000"));
+    QCOMPARE(run(sim, "orvena2 get status camera_progress c02"),
+             QByteArray("orvena2 set status camera_progress c02 0.000"));
+    QVERIFY(run(sim, "orvena2 get status camera_progress c03").startsWith("orvena2 err"));
+    QCOMPARE(control("cal hold off"), QByteArray("ok"));
+    QVERIFY(sim.clock().setScale(100.0));
+    QTest::qWait(100);   // 10 s of 45: c01 runs ahead of c02
+    const double overall = run(sim, "orvena2 get status progress").split(' ').value(4).toDouble();
+    const double c01 = run(sim, "orvena2 get status camera_progress c01").split(' ').value(5).toDouble();
+    const double c02 = run(sim, "orvena2 get status camera_progress c02").split(' ').value(5).toDouble();
+    QVERIFY2(overall > 0.1 && c01 > c02 && c02 > overall,
+             qPrintable(QString("%1 %2 %3").arg(overall).arg(c01).arg(c02)));
+
+    // The take-over lands in the active configuration only.
+    QCOMPARE(run(sim, "orvena2 roomcal accept_new_calibration"), QByteArray("orvena2 ok"));
+    QCOMPARE(sim.store().configurationValue("standard", "tracking room c02").value_or("?"),
+             QByteArray("0 1 0 1 0 0 0 0 1 40 50 60"));
+    QCOMPARE(sim.store().configurationValue("other", "tracking room c01").value_or("?"), QByteArray("none"));
+    QVERIFY(QRegularExpression("^'\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d'$")
+                .match(QString::fromLatin1(sim.store().value("roomcal last_date").value_or("?")))
+                .hasMatch());
+    // Refused while the active configuration is locked.
+    sim.store().setConfigurationValue("standard", "config password", "\"secret\"");
+    QVERIFY(run(sim, "orvena2 roomcal accept_new_calibration").startsWith("orvena2 err -8"));
 }
 
 QTEST_GUILESS_MAIN(TestSimCore)
