@@ -16,6 +16,7 @@
 #include "StreamSim.h"
 #include "SynccardSim.h"
 #include "SystemSim.h"
+#include "TargetLibSim.h"
 
 #include <memory>
 
@@ -36,4 +37,5 @@ void addStandardSimulators(SimController &sim)
     sim.addSimulator(std::make_unique<CascadeSim>(sim));
     sim.addSimulator(std::make_unique<SynccardSim>(sim));
     sim.addSimulator(std::make_unique<RadioSim>(sim));
+    sim.addSimulator(std::make_unique<TargetLibSim>(sim));
 }
