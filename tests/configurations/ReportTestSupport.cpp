@@ -98,6 +98,8 @@ QStringList fileLines(const QString &path)
     if (!f.open(QIODevice::ReadOnly))
         return {};
     QString text = QString::fromUtf8(f.readAll());
+    if (text.isEmpty())
+        return {};
     if (text.endsWith(QLatin1Char('\n')))
         text.chop(1);
     return text.split(QLatin1Char('\n'));
