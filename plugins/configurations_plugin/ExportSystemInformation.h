@@ -40,6 +40,13 @@ public:
     double getSumByte() const;
     QStringList getEventLogSubDirs() const;
 
+    // The report between its banners. Lines go to `writePath` when given
+    // (the temporary file of a save); the report names `path`.
+    bool writeConfigurationTxt(const QString &path, const QString &writePath = QString());
+    bool copyfileToResult(const QString &resultPath, const QString &sourcePath, const QString &label,
+                          bool withBanners, bool isReport);
+    void writeLineToFile(const QString &line);
+
 private slots:
     void on_spinBox_valueChanged(int value);
     void on_horizontalSlider_valueChanged(int value);
@@ -60,12 +67,6 @@ private:
     void update_label_sumByte();
     void clearSelectionAction();
     QString getFeVers() const;
-    // The report between its banners. Lines go to `writePath` when given
-    // (the temporary file of a save); the report names `path`.
-    bool writeConfigurationTxt(const QString &path, const QString &writePath = QString());
-    bool copyfileToResult(const QString &resultPath, const QString &sourcePath, const QString &label,
-                          bool withBanners, bool isReport);
-    void writeLineToFile(const QString &line);
     void appendLine(const QByteArray &line);
 
     Ui::ExportSystemInformationClass ui;

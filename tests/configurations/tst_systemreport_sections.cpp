@@ -72,6 +72,7 @@ private slots:
     void unreachableController();
     void targetLibraryMapKeptWhenCheckFails();
     void boundedCounts();
+    void defaultSystemAnswersEveryQuery();
 };
 
 void TestSystemReportSections::section_data()
@@ -610,6 +611,23 @@ void TestSystemReportSections::boundedCounts()
     QCOMPARE(asked, ExportConfiguration::kMaxCount);
     QVERIFY(f.wire().contains("orvena2 get system single_version t999"));
     QCOMPARE(lines.size(), 1 + 999 + 1);
+}
+
+void TestSystemReportSections::defaultSystemAnswersEveryQuery()
+{
+    // The demo's system: the whole report without a single failed query (each would be a box).
+    SimLink link;
+    QVERIFY(link.start());
+    const QString protocol = link.sim->param("system protocol_version");
+    BackendVersions versions = makeVersions(protocol);
+    ExportConfiguration writer(link.io.get(), nullptr, &versions);
+    QTemporaryDir dir;
+    QVERIFY(writer.exportConfigurations(dir.path() + "/report.txt", false, true));
+    QVERIFY2(link.boxes.texts.isEmpty(), qPrintable(link.boxes.texts.join("\n")));
+    const QStringList lines = reporttest::fileLines(dir.path() + "/report.txt");
+    QVERIFY(lines.contains("[Inertial settings]") || lines.contains("[Body calibration]"));
+    for (const QString &l : lines)
+        QVERIFY2(!l.contains("Error"), qPrintable(l));
 }
 
 QTEST_MAIN(TestSystemReportSections)
