@@ -72,6 +72,8 @@ private slots:
     void unreachableController();
     void targetLibraryMapKeptWhenCheckFails();
     void boundedCounts();
+    void checkCommandFrom112_data();
+    void checkCommandFrom112();
     void defaultSystemAnswersEveryQuery();
 };
 
@@ -611,6 +613,34 @@ void TestSystemReportSections::boundedCounts()
     QCOMPARE(asked, ExportConfiguration::kMaxCount);
     QVERIFY(f.wire().contains("orvena2 get system single_version t999"));
     QCOMPARE(lines.size(), 1 + 999 + 1);
+}
+
+void TestSystemReportSections::checkCommandFrom112_data()
+{
+    QTest::addColumn<QString>("protocol");
+    QTest::addColumn<bool>("sent");
+    QTest::newRow("1.11") << "1.11" << false;
+    QTest::newRow("1.12") << "1.12" << true;
+    QTest::newRow("2.0") << "2.0" << true;
+}
+
+void TestSystemReportSections::checkCommandFrom112()
+{
+    QFETCH(QString, protocol);
+    QFETCH(bool, sent);
+    SectionFixture f;
+    QVERIFY(f.start(protocol));
+    f.run(&ExportConfiguration::exportSystemOverviewCalBodies);
+    const QStringList wire = f.wire();
+    QCOMPARE(wire.contains("orvena2 targetlib check_custom_calibration"), sent);
+    if (sent) {
+        // The check comes first, then the targets, then the bodies.
+        QVERIFY(isOrderedSubsequence(wire, {"orvena2 targetlib check_custom_calibration",
+                                            "orvena2 get targetlib number_of_targets",
+                                            "orvena2 get targetlib target_name t01",
+                                            "orvena2 get targetlib target_status_calibrated_custom t01",
+                                            "orvena2 get body number_of_bodies standard"}));
+    }
 }
 
 void TestSystemReportSections::defaultSystemAnswersEveryQuery()
