@@ -241,4 +241,24 @@ int ExportConfiguration::qDoubles(double *values, int count, const char *format,
     return ioManager->get_par_dd(values, count, "%s", param);
 }
 
+int ExportConfiguration::qLine(QString *reply, const char *format, ...)
+{
+    REPORT_FORMAT_PARAM(line, format)
+    char buffer[IOManager::kReplySize] = {0};
+    const int result = ioManager->execute_cmd(buffer, "%s", line);
+    if (result != 0)
+        return result;
+    buffer[sizeof buffer - 1] = '\0';
+    // "orvena2 get <words>" is answered by "orvena2 set <words> <value>"; an
+    // error reply must not be read as values.
+    QByteArray expected(line);
+    if (expected.startsWith("orvena2 get "))
+        expected.replace(8, 3, "set");
+    expected += ' ';
+    if (qstrncmp(buffer, expected.constData(), uint(expected.size())) != 0)
+        return -32;
+    *reply = QString::fromUtf8(buffer);
+    return 0;
+}
+
 #undef REPORT_FORMAT_PARAM

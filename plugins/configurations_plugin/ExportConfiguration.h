@@ -148,6 +148,20 @@ public:
     void exportBodyFile(const char *type, int number);
     void exportFixedAnglesInformations(QString type, int number);
     void export6DofFilterInformations(QString type, int number);
+    void exportBexRadioInfoTransceivers();
+    void exportBexRadioInfoDevices();
+    void exportRoomCalibrationStaticCameras();
+    void exportCameraHasValidRoomCalibrationData();
+    void exportRoomCalibrationReference();
+    void exportCameraHasRoomCalibrationReference(int cameras);
+    void exportRoomCalibrationCameraResidualsIdent();
+    void exportMissingCamerasOfActualRoomCal();
+    void exportCameraCoordinates();
+    void exportCameraRotations();
+    void exportHandgeometry(QString *id, int index);
+    void exportThimblesets();
+    void exportHandgeometryAssignments(int hands, int geometries);
+    void exportTrackingFrequencySettings();
 
     // Counts from the Controller that drive loops are bounded by this.
     static constexpr int kMaxCount = 999;
@@ -169,6 +183,13 @@ private:
     int qYN(bool *value, const char *format, ...) REPORT_PRINTF(3, 4);
     int qDoubles(double *values, int count, const char *format, ...) REPORT_PRINTF(4, 5);
     static int formatParam(char *out, int size, const char *format, va_list args);
+    // A whole query line through execute_cmd; the reply counts only when it
+    // begins with the echoed parameter ("orvena2 set <words> "), else -32.
+    int qLine(QString *reply, const char *format, ...) REPORT_PRINTF(3, 4);
+    // One block of camera settings; false when it ended early.
+    bool exportCameraBlock(int camera);
+    void exportRadioEntries(bool transceivers);
+    void exportInertialEntry(const char *kind, int number);
 
     void w(const QString &line) { writeToFile(line); }
 

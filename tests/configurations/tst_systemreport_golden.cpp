@@ -108,6 +108,7 @@ void TestSystemReportGolden::golden_data()
     QTest::addColumn<QString>("protocol");
     QTest::addColumn<QString>("file");
     QTest::newRow("1.22") << "1.22" << "report-1.22.txt";
+    QTest::newRow("1.14") << "1.14" << "report-1.14.txt";
     QTest::newRow("1.11") << "1.11" << "report-1.11.txt";
     QTest::newRow("0.8") << "0.8" << "report-0.8.txt";
 }
@@ -123,9 +124,13 @@ void TestSystemReportGolden::golden()
     QVERIFY2(run.boxes.isEmpty(), qPrintable(run.boxes.join("; ")));
     // The target library is asked to compare only from 1.12 on.
     const bool checks = run.wire.contains("orvena2 targetlib check_custom_calibration");
-    QCOMPARE(checks, protocol == "1.22");
-    QString why;
-    QVERIFY2(matchesGolden(run.masked, file, &why), qPrintable(why));
+    QCOMPARE(checks, protocol == "1.22" || protocol == "1.14");
+    QString why, whyWire;
+    const bool report = matchesGolden(run.masked, file, &why);
+    // What the report asked, in order (the dialog's host name query first).
+    const bool wire = matchesGolden(run.wire.join("\n").toUtf8() + "\n", "wire-" + file, &whyWire);
+    QVERIFY2(report, qPrintable(why));
+    QVERIFY2(wire, qPrintable(whyWire));
 }
 
 void TestSystemReportGolden::goldenUnderCommaLocale()
