@@ -190,6 +190,9 @@ private:
     bool exportCameraBlock(int camera);
     void exportRadioEntries(bool transceivers);
     void exportInertialEntry(const char *kind, int number);
+    // The camera's room pose for the adjustment tables; false (and the line
+    // that says why) when it has none.
+    bool cameraRoomPose(int camera, QString *pose);
 
     void w(const QString &line) { writeToFile(line); }
 

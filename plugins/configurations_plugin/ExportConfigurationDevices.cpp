@@ -1323,6 +1323,29 @@ void ExportConfiguration::exportRoomAdjustment()
     w(QString());
 }
 
+bool ExportConfiguration::cameraRoomPose(int n, QString *pose)
+{
+    QString value;
+    int r = 0;
+    if (gate(1, 18)) {
+        r = qText(&value, "tracking has_room c%02d", n);
+        if (r != 0) {
+            w(errorText(QString(), r));
+            return false;
+        }
+        if (value != QLatin1String("yes")) {
+            w(QStringLiteral("Camera has no valid room calibration data"));
+            return false;
+        }
+    }
+    r = qText(pose, "tracking room c%02d", n);
+    if (r != 0) {
+        w(errorText(QString(), r));
+        return false;
+    }
+    return true;
+}
+
 void ExportConfiguration::exportCameraCoordinates()
 {
     w(QStringLiteral("Camera   | x [mm]          | y [mm]          | z [mm]          "));
@@ -1336,22 +1359,8 @@ void ExportConfiguration::exportCameraCoordinates()
     cameras = qBound(0, cameras, kMaxCount);
     for (int n = 1; n <= cameras; ++n) {
         QString value;
-        if (gate(1, 18)) {
-            r = qText(&value, "tracking has_room c%02d", n);
-            if (r != 0) {
-                w(errorText(QString(), r));
-                continue;
-            }
-            if (value != QLatin1String("yes")) {
-                w(QStringLiteral("Camera has no valid room calibration data"));
-                continue;
-            }
-        }
-        r = qText(&value, "tracking room c%02d", n);
-        if (r != 0) {
-            w(errorText(QString(), r));
+        if (!cameraRoomPose(n, &value))
             continue;
-        }
         const QStringList words = wordsKeep(value);
         w(cut(QStringLiteral("c") + two(n), 8) + QStringLiteral(" | ") + cut(word(words, 0), 16) + QStringLiteral("| ")
           + cut(word(words, 1), 16) + QStringLiteral("| ") + cut(word(words, 2), 16));
@@ -1372,22 +1381,8 @@ void ExportConfiguration::exportCameraRotations()
     cameras = qBound(0, cameras, kMaxCount);
     for (int n = 1; n <= cameras; ++n) {
         QString value;
-        if (gate(1, 18)) {
-            r = qText(&value, "tracking has_room c%02d", n);
-            if (r != 0) {
-                w(errorText(QString(), r));
-                continue;
-            }
-            if (value != QLatin1String("yes")) {
-                w(QStringLiteral("Camera has no valid room calibration data"));
-                continue;
-            }
-        }
-        r = qText(&value, "tracking room c%02d", n);
-        if (r != 0) {
-            w(errorText(QString(), r));
+        if (!cameraRoomPose(n, &value))
             continue;
-        }
         const QStringList words = wordsSkip(value);
         QString line = QStringLiteral("c") + two(n) + QStringLiteral("      |");
         for (int i = 3; i < words.size(); ++i)

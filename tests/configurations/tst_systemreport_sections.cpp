@@ -41,6 +41,30 @@ SectionFixture::Section sectionByName(const QString &name)
         return &E::exportBodyAdministration;
     if (name == "bodycal")
         return &E::exportBodyCalibration;
+    if (name == "camera")
+        return &E::exportCameraSettings;
+    if (name == "sync")
+        return &E::exportSynccardSettings;
+    if (name == "radio")
+        return &E::exportBexRadioInfo;
+    if (name == "tracking")
+        return &E::exportTrackingSettings;
+    if (name == "output")
+        return &E::exportOutputSettings;
+    if (name == "navrod")
+        return &E::exportNavrodSettings;
+    if (name == "tools")
+        return &E::exportMeasurementToolSettings;
+    if (name == "roomcal")
+        return &E::exportRoomCalibration;
+    if (name == "adjust")
+        return &E::exportRoomAdjustment;
+    if (name == "finger")
+        return &E::exportFingerTrackingSettings;
+    if (name == "tactile")
+        return &E::exportTactileSettings;
+    if (name == "inertial")
+        return &E::exportInertialSettings;
     return nullptr;
 }
 
@@ -75,6 +99,10 @@ private slots:
     void checkCommandFrom112_data();
     void checkCommandFrom112();
     void defaultSystemAnswersEveryQuery();
+    void veloqubeDivisor_data();
+    void veloqubeDivisor();
+    void staticCameraLines();
+    void portListBounded();
 };
 
 void TestSystemReportSections::section_data()
@@ -483,6 +511,280 @@ void TestSystemReportSections::section_data()
                        "6DOF filter preset: Error -32", "6DOF filter strength: Error -34",
                        "6DOF filter prediction [s]: 0.0125"}
         << none << none;
+
+    // ==== device sections
+    const QString c01 = "Camera c01:";
+    QTest::newRow("camera 0.8") << "camera" << "0.8" << none << "" << true
+                                << QStringList{"[Camera settings]", "Version of Controller is too old.", ""} << none
+                                << QStringList{"orvena2 get"};
+    QTest::newRow("camera 0.10")
+        << "camera" << "0.10" << none << "" << false
+        << QStringList{"[Camera settings]", "Number of cameras   : 3", "", c01, "-----------"}
+        << QStringList{"Reflex scan duration", "Automatic warming", "Static reflex suppression number", "Mode:",
+                       "Has sync group", "Display", "Camera connected"}
+        << QStringList{"orvena2 get camera scan_duration", "orvena2 get camera has_automatic_warming",
+                       "orvena2 get camera number_of_areas", "orvena2 get camera mode c", "orvena2 get cascade"};
+    QTest::newRow("camera none") << "camera" << "1.22" << QStringList{"camera number_of_cameras = 0"} << "" << true
+                                 << QStringList{"[Camera settings]", "Number of cameras   : 0", "Reflex scan duration: 12",
+                                                "", ""}
+                                 << none << none;
+    QTest::newRow("chip 3 and 4 give a mean of 3")
+        << "camera" << "1.22"
+        << QStringList{"camera sensor_pixel_horizontal c01 = 3", "camera sensor_pixel_vertical c01 = 4",
+                       "camera marker_max_size c01 = 50"}
+        << "" << false
+        << QStringList{"Chip size (horizontal / vertical): 3 / 4",
+                       "Maximum diameter of marker according to chip [%]: 1666.7"}
+        << none << none;
+    QTest::newRow("chip 1280 and 1024 with 50")
+        << "camera" << "1.22" << QStringList{"camera marker_max_size c01 = 50"} << "" << false
+        << QStringList{"Chip size (horizontal / vertical): 1280 / 1024",
+                       "Maximum diameter of marker according to chip [%]: 4.3",
+                       "Minimum diameter of marker [pixel]: 3.000"}
+        << none << none;
+    QTest::newRow("chip size no number ends the block")
+        << "camera" << "1.22" << QStringList{"camera sensor_pixel_horizontal c01 = wide"} << "" << false
+        << QStringList{"Chip size (horizontal / vertical): wide / 1024", "Camera c02:"} << none << none;
+    QTest::newRow("failing version: next heading at once")
+        << "camera" << "1.22" << QStringList{"camera version c01 = !err"} << "" << false
+        << QStringList{c01, "-----------", "Model  : \"LUXIRA5\" (0901)", "Serial : 10231", "Version: Error -32",
+                       "Camera c02:"}
+        << none << none;
+    QTest::newRow("no modulated flash, no marker modes, no sync group")
+        << "camera" << "1.22"
+        << QStringList{"camera has_modulated_flash c01 = no", "camera modulated_flash c01 = yes",
+                       "camera has_marker_mode_accurate c01 = no", "camera has_marker_mode_fast c01 = no",
+                       "camera has_sync_group c01 = no"}
+        << "" << false
+        << QStringList{"Modulated flash: not supported", "Max sync-frequency: 250"} << none << none;
+    QTest::newRow("marker modes none")
+        << "camera" << "1.22"
+        << QStringList{"camera has_marker_mode_accurate c01 = no", "camera has_marker_mode_fast c01 = no"} << ""
+        << false << QStringList{"Available marker measurement modes: none"} << none << none;
+    QTest::newRow("sync group no")
+        << "camera" << "1.22" << QStringList{"camera has_sync_group c01 = no"} << "" << false
+        << QStringList{"Has sync group: no", "Display intensity is supported: yes"} << none << none;
+    QTest::newRow("slave host name fails")
+        << "camera" << "1.22" << QStringList{"system hostname_slave 10.1.2.22 = !err"} << "" << false
+        << QStringList{"Camera connected to Cascaded System: Error -32", "", ""} << none << none;
+    QTest::newRow("model id with a quote")
+        << "camera" << "1.22" << QStringList{"camera camera c01 = 09\"01 10231"} << "" << false
+        << QStringList{c01, "-----------", "Model  : Error -31", "Camera c02:"} << none
+        << QStringList{"orvena2 get camera model_desc 09"};
+    QTest::newRow("area fails, table goes on")
+        << "camera" << "1.22" << QStringList{"camera area c01 t01 = !err"} << "" << false
+        << QStringList{"--------|--------------|--------------|--------------|--------------", "Camera area: Error -32",
+                       "      2 |        0.400 |        0.450 |        0.100 |        0.125"}
+        << none << none;
+
+    QTest::newRow("sync not available") << "sync" << "1.22" << QStringList{"synccard available = no"} << "" << true
+                                        << QStringList{"[Synccard settings]", "Sync-card available : no", ""} << none
+                                        << none;
+    QTest::newRow("sync 0.12: no card block")
+        << "sync" << "0.12" << none << "" << true
+        << QStringList{"[Synccard settings]", "Sync-card available : yes", "", "Number of modes   : 3",
+                       "Mode description 1: none", "Mode description 2: \"Internal 60 Hz\" \"shutter output\"",
+                       "Mode description 3: \"External TTL\"", "", ""}
+        << none << none;
+    QTest::newRow("sync 1.14: ttlboth heading alone")
+        << "sync" << "1.14" << none << "" << false
+        << QStringList{"Synccard d01 source 'ttlboth':", "-------------------------------",
+                       "Synccard d01 max output delay: 16.6"}
+        << none << QStringList{"orvena2 get synccard has_source d01 ttlboth"};
+    QTest::newRow("sync active mode none")
+        << "sync" << "1.22" << QStringList{"synccard active_mode = none"} << "" << false
+        << QStringList{"Sync signal (none/video/TTL): ttl", "Active mode: ", "Input frequency : 60.00"} << none << none;
+    QTest::newRow("sync active mode fails ends the section")
+        << "sync" << "1.22" << QStringList{"synccard active_mode = !err"} << "" << false
+        << QStringList{"Sync signal (none/video/TTL): ttl", "Active mode: Error -32", ""}
+        << QStringList{"Number of modes", "Output frequency"} << QStringList{"orvena2 get synccard number_of_modes"};
+    QTest::newRow("sync channel rows")
+        << "sync" << "1.22" << QStringList{"synccard output_delay d01 ch03 = !err"} << "" << false
+        << QStringList{"1       |           0|no", "2       |        0.25|yes", "3       |   error -32|no", ""} << none
+        << none;
+    QTest::newRow("sync no channels")
+        << "sync" << "1.22" << QStringList{"synccard number_of_channels d01 = 0"} << "" << false
+        << QStringList{"Number: 0", "", "Channel | Delay [ms] | Active during idle", "--------|------------|-------------------",
+                       ""}
+        << none << QStringList{"orvena2 get synccard output_delay"};
+    QTest::newRow("sync source fails: external divisor")
+        << "sync" << "1.22" << QStringList{"synccard source d01 = !err"} << "" << false
+        << QStringList{"Synccard d01 source            : Error -32", "Synccard d01 external divisor  : 3"} << none << none;
+
+    QTest::newRow("radio no") << "radio" << "1.22" << QStringList{"bexwpan available = no"} << "" << true
+                              << QStringList{"[BEX radio info]", "Available: no", ""} << none << none;
+    QTest::newRow("radio vendor fails")
+        << "radio" << "1.22" << QStringList{"bexwpan device_vendor_desc 0x1234 = !err"} << "" << false
+        << QStringList{"Device 1:", "---------", "Vendor ID: 0x1234", "Vendor description: Error -32", "Device 2:"} << none
+        << none;
+    QTest::newRow("radio version fails")
+        << "radio" << "1.22" << QStringList{"bexwpan device_version 0x1234 0x0010 123 = !err"} << "" << false
+        << QStringList{"Serial : 00123", "Version: Error -32", "Device 2:"} << none << none;
+
+    QTest::newRow("tracking 0.9.5")
+        << "tracking" << "0.9.5" << none << "" << true
+        << QStringList{"[Tracking settings]", "Number of 6DOF standard bodies: 3", "Calculation of 3DOF markers: yes",
+                       "Body maximum residual: 3.0", "Body prediction error: 10.0", "Body separation tolerance: 5.0",
+                       "Marker maximum residual: 2.0", "Marker prediction error: 20.0", ""}
+        << none << none;
+    QTest::newRow("tracking 1.11: old filter line")
+        << "tracking" << "1.11" << none << "" << false
+        << QStringList{"Calculation of 3DOF markers: yes", "Use 6DOF filter: yes",
+                       "Automatic start of measurement after booting: yes"}
+        << QStringList{"6DOF filter", "Axis"} << QStringList{"orvena2 get filter6d"};
+    QTest::newRow("tracking tools available with a blank, short axis")
+        << "tracking" << "1.22"
+        << QStringList{"measurementtool available = yes ", "tracking axis_5dof_central = 7"} << "" << false
+        << QStringList{"Axis 5DOF central: x = 7 mm, y =  mm, z =  mm"}
+        << QStringList{"6DOF filter for measurement tools"} << QStringList{"orvena2 get filter6d available measurementtool"};
+    QTest::newRow("tracking preset id fails")
+        << "tracking" << "1.22" << QStringList{"filter6d preset_id t01 = !err", "filter6d limit prediction_min = !err"} << ""
+        << false
+        << QStringList{"6DOF filter number of presets: 2", "Getting 6DOF filter preset id: Error -32",
+                       "6DOF filter preset: Medium smooth"}
+        << none << none;
+    QTest::newRow("tracking prediction limit fails: no unit")
+        << "tracking" << "1.22" << QStringList{"filter6d limit prediction_min = !err"} << "" << false
+        << QStringList{"6DOF filter prediction minimum: Error -32", "6DOF filter prediction maximum [s]: 0.0666667"} << none
+        << none;
+
+    QTest::newRow("output 1.3") << "output" << "1.3" << none << "" << false
+                                << QStringList{"[Output settings]", "Channel 1:", "----------", "Output net active: yes"}
+                                << QStringList{"Act as router", "Send data divisor"} << none;
+    QTest::newRow("output type count fails ends the section")
+        << "output" << "1.22" << QStringList{"output number_of_types = !err"} << "" << true
+        << QStringList{"[Output settings]", "", "Act as router for tracking output: no", "", "Channel 1:", "----------",
+                       "Output net active: yes", "UDP/Multicast:     udp", "Send to:           10.1.2.50",
+                       "Port:              5000", "Send data divisor: 1", "Number of types: Error -32", ""}
+        << none << none;
+    QTest::newRow("output failed type: no word of another row")
+        << "output" << "1.22" << QStringList{"output type t01 = !err"} << "" << false
+        << QStringList{"Error -32      | Error -32                                         | Error -32  | ",
+                       "3d             | \"Single markers\"                                  | yes        | no"}
+        << none << none;
+
+    QTest::newRow("navrod flash cell cut")
+        << "navrod" << "1.22" << QStringList{"navrod target_flash_intensity b01 = !err"} << "" << false
+        << QStringList{"N1                  | 0x1234 0x0010 123        | \"Navrod23\"        | yes       |     2/4    | Er/15"}
+        << none << none;
+    QTest::newRow("navrod 1.2: no parameters")
+        << "navrod" << "1.2" << none << "" << false
+        << QStringList{"N1                  | 0x1234 0x0010 123        | \"Navrod23\"        | no        |      /     |   /  "}
+        << none << QStringList{"orvena2 get navrod has_target_parameter"};
+    QTest::newRow("navrod 0.12: no maximum")
+        << "navrod" << "0.12" << none << "" << false << QStringList{"[Navrod settings]", "Number of Navrods: 3"}
+        << QStringList{"Max number", "Multi user head targets available"} << none;
+    QTest::newRow("navrod no ports")
+        << "navrod" << "1.22" << QStringList{"navrod number_of_serial_ports = 0"} << "" << false
+        << QStringList{"Number of serial ports: 0", "Serial ports: "} << none << none;
+
+    QTest::newRow("tools references B7") << "tools" << "1.22" << QStringList{"measurementtool reference_of_tool b01 = B7"}
+                                         << "" << false << QStringList{"Reference of tool: B7"} << none << none;
+    QTest::newRow("tools references b1x") << "tools" << "1.22" << QStringList{"measurementtool reference_of_tool b01 = b1x"}
+                                          << "" << false << QStringList{"Reference of tool: b1x"} << none << none;
+    QTest::newRow("tools references b07") << "tools" << "1.22" << QStringList{"measurementtool reference_of_tool b01 = b07"}
+                                          << "" << false << QStringList{"Reference of tool: MR7"} << none << none;
+    QTest::newRow("tools 1.12")
+        << "tools" << "1.12" << none << "" << false
+        << QStringList{"Tip residual     : 0.084", "Measurement duration [s] : 2.0"}
+        << QStringList{"Use old output format", "Tip radius", "BEX radio"} << none;
+    QTest::newRow("tools count fails")
+        << "tools" << "1.22" << QStringList{"measurementtool number_of_tools = !err", "measurementtool max_number_of_tools = !err"}
+        << "" << false
+        << QStringList{"Max number of tools: Error -32", "Max number of tools: ", "Number of tools: Error -32"}
+        << QStringList{"Measurement Tool 1"} << none;
+    QTest::newRow("tools short serial")
+        << "tools" << "1.22" << QStringList{"measurementtool device b01 = bexwpan 0x1234 0x0010"} << "" << false
+        << QStringList{"BEX radio device serial number      : 00000"} << none << none;
+
+    QTest::newRow("roomcal angle 1 2 3")
+        << "roomcal" << "1.22" << QStringList{"roomcal angle = 1 2 3"} << "" << false
+        << QStringList{"Marker distances:", "A (1-2) [mm]: 1", "B (1-4) [mm]: 3", "C (1-3) [mm]: 2"} << none << none;
+    QTest::newRow("roomcal no tools") << "roomcal" << "1.22"
+                                      << QStringList{"roomcal has_type wand = no", "roomcal has_type wand_no_angle = no"}
+                                      << "" << true
+                                      << QStringList{"[Room calibration]", "Calibration type is available: no"} << none
+                                      << none;
+    QTest::newRow("roomcal 1.5")
+        << "roomcal" << "1.5" << none << "" << false
+        << QStringList{"[Room calibration]", "Calibration type is available: yes"}
+        << QStringList{"Date and time", "Camera has", "Last room calibration", "Missing cameras"}
+        << QStringList{"orvena2 get roomcal has_type"};
+    QTest::newRow("roomcal 1.12: residuals without identity")
+        << "roomcal" << "1.12" << none << "" << false
+        << QStringList{"Camera   | Residual [mm]   | Used frames     ", "---------|-----------------|-----------------",
+                       "c01      | 0.12            | 1500            "}
+        << none << QStringList{"orvena2 get roomcal last_cam_ident"};
+    QTest::newRow("roomcal static camera error reply")
+        << "roomcal" << "1.22" << QStringList{"camera camera c01 = !err"} << "" << false
+        << QStringList{"Camera model/serial: Error -32", "c01             | static          |                 | "} << none
+        << none;
+
+    QTest::newRow("adjust ry 90")
+        << "adjust" << "1.22" << QStringList{"tracking extra_rotation = 0 0 1 0 1 0 -1 0 0"} << "" << false
+        << QStringList{"ry [deg]: 90"} << none << none;
+    QTest::newRow("adjust 1.17: no validity")
+        << "adjust" << "1.17" << none << "" << false
+        << QStringList{"c03      | none            | " + QString(16, ' ') + "| " + QString(16, ' ')} << none
+        << QStringList{"orvena2 get tracking has_room"};
+    QTest::newRow("adjust translation with two blanks")
+        << "adjust" << "1.22" << QStringList{"tracking extra_translation = 1  2"} << "" << false
+        << QStringList{"x [mm]: 1", "y [mm]: ", "z [mm]: 2"} << none << none;
+
+    QTest::newRow("finger 0.16") << "finger" << "0.16" << none << "" << true
+                                 << QStringList{"[Fingertracking settings]", "Version of Controller is too old.", ""} << none
+                                 << none;
+    QTest::newRow("finger 1.19: no gain")
+        << "finger" << "1.19" << none << "" << false
+        << QStringList{"      H1|                             Left hand|               \"Tactile ring\"|   00042|  \"Left hand, medium\"| "}
+        << none << QStringList{"orvena2 get fingertracking tactile_feedback_gain"};
+    QTest::newRow("finger marker count fails")
+        << "finger" << "1.22" << QStringList{"fingertracking number_of_finger_marker hg_left = !err"} << "" << false
+        << QStringList{"Hand marker2: x =       10.5 [mm], y =     -20.25 [mm], z =       30.0 [mm]",
+                       "Number of finger marker: Error -32", "", "Hand geometry 2:"}
+        << none << none;
+    QTest::newRow("finger geometry none")
+        << "finger" << "1.22" << QStringList{"fingertracking hand_geometry_of_body b01 = none"} << "" << false
+        << QStringList{"      H1|                             Left hand|               \"Tactile ring\"|   00042|" + QString(17, ' ') + "none| ",
+                       "", "Thimble sets:"}
+        << none << QStringList{"orvena2 get fingertracking hand_geometry_desc none"};
+    QTest::newRow("finger body 10")
+        << "finger" << "1.22" << QStringList{"fingertracking number_of_hands = 10"} << "" << false
+        << QStringList{"Hand geometry hg_right for body b010 available: Error -32"} << none << none;
+
+    QTest::newRow("tactile 1.1") << "tactile" << "1.1" << none << "" << true
+                                 << QStringList{"[Tactile settings]", "Version of Controller is too old.", ""} << none
+                                 << none;
+    for (const QString &p : {QString("1.2"), QString("1.5")})
+        QTest::newRow(qPrintable("tactile " + p))
+            << "tactile" << p << QStringList{"bexwpan device_model_desc 0x1234 0x0020 = !err"} << "" << true
+            << QStringList{"[Tactile settings]", "Available: yes", "Enabled: yes", "Number of tactile devices:2",
+                           "Vendor           : 0x1234", "Model            : 0x0020", "Model description: Error",
+                           "Serial           : 42", "Assigned body: b01", "Vendor           : 0x1234",
+                           "Model            : 0x0020", "Model description: \"Tactile ring\"", "Serial           : 43",
+                           "Assigned body: none", ""}
+            << none << none;
+    QTest::newRow("tactile off") << "tactile" << "1.22" << QStringList{"fingertracking tactile_enabled = no"} << "" << true
+                                 << QStringList{"[Tactile settings]", "Available: yes", "Enabled: no", ""} << none << none;
+
+    QTest::newRow("inertial 1.11") << "inertial" << "1.11" << none << "" << true
+                                   << QStringList{"[Inertial settings]", "Version of Controller is too old.", ""} << none
+                                   << none;
+    QTest::newRow("inertial 1.20")
+        << "inertial" << "1.20" << none << "" << false
+        << QStringList{"Frequency [Hz]           : 100", "", "Tracking frequency:", "------------------",
+                       "Version of Controller is too old.", "", ""}
+        << none << QStringList{"orvena2 get tracking pulse"};
+    QTest::newRow("inertial 1.21")
+        << "inertial" << "1.21" << none << "" << false
+        << QStringList{"Tracking frequency:", "------------------", "Inertial available: yes", "Tracking frequency: 60.000",
+                       ""}
+        << none << none;
+    QTest::newRow("inertial dongle vendor fails")
+        << "inertial" << "1.22" << QStringList{"inertial transceiver_vendor_desc 0x1234 = !err"} << "" << false
+        << QStringList{"Dongle 1:", "--------------", "Vendor ID                : 0x1234",
+                       "Vendor description       : Error -32", "Number of sensors: 1"}
+        << none << none;
 }
 
 void TestSystemReportSections::section()
@@ -658,6 +960,70 @@ void TestSystemReportSections::defaultSystemAnswersEveryQuery()
     QVERIFY(lines.contains("[Inertial settings]") || lines.contains("[Body calibration]"));
     for (const QString &l : lines)
         QVERIFY2(!l.contains("Error"), qPrintable(l));
+}
+
+void TestSystemReportSections::veloqubeDivisor_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QString>("system");
+    QTest::addColumn<bool>("fixed");
+    QTest::newRow("VELOQUBE 2.7.2") << "VELOQUBE" << "v2.7.2" << true;
+    QTest::newRow("VELOQUBE 2.7.0") << "VELOQUBE" << "v2.7.0" << true;
+    QTest::newRow("VELOQUBE 2.7") << "VELOQUBE" << "v2.7" << false;
+    QTest::newRow("VELOQUBE 2.7.4") << "VELOQUBE" << "v2.7.4" << false;
+    QTest::newRow("VELOQUBE 2.8.0") << "VELOQUBE" << "v2.8.0" << false;
+    QTest::newRow("other 2.7.2") << "0" << "v2.7.2" << false;
+}
+
+void TestSystemReportSections::veloqubeDivisor()
+{
+    QFETCH(QString, model);
+    QFETCH(QString, system);
+    QFETCH(bool, fixed);
+    SectionFixture f;
+    QVERIFY(f.start("1.22"));
+    f.versions = makeVersions("1.22", model, system);
+    const QStringList lines = f.run(&ExportConfiguration::exportSynccardSettings);
+    const QStringList expected = fixed ? QStringList{"Max external divisor: 2", "Max external divisor: 2",
+                                                     "Max external divisor: 2"}
+                                       : QStringList{"Max external divisor: 8", "Max external divisor: 4",
+                                                     "Synccard d01 external divisor  : 3"};
+    QStringList got;
+    for (const QString &l : lines)
+        if (l.startsWith("Max external divisor") || l.startsWith("Synccard d01 external divisor"))
+            got << l;
+    QCOMPARE(got, expected);
+}
+
+void TestSystemReportSections::staticCameraLines()
+{
+    // The static camera table sends its two whole lines per camera.
+    SectionFixture f;
+    QVERIFY(f.start("1.22"));
+    f.run([](ExportConfiguration *e) { e->exportRoomCalibrationStaticCameras(); });
+    QCOMPARE(f.wire(), (QStringList{"orvena2 get camera number_of_cameras", "orvena2 get camera camera c01",
+                                    "orvena2 get camera model_desc 0901", "orvena2 get roomcal fixed_camera c01",
+                                    "orvena2 get camera camera c02", "orvena2 get camera model_desc 0801",
+                                    "orvena2 get roomcal fixed_camera c02", "orvena2 get camera camera c03",
+                                    "orvena2 get camera model_desc 0402", "orvena2 get roomcal fixed_camera c03"}));
+}
+
+void TestSystemReportSections::portListBounded()
+{
+    QStringList overrides{"navrod number_of_serial_ports = 20"};
+    for (int d = 1; d <= 20; ++d)
+        overrides << QString("navrod serial_port d%1 = /dev/serial/by-id/port%2").arg(d, 2, 10, QChar('0')).arg(d, 2, 10, QChar('0'));
+    SectionFixture f;
+    QVERIFY(f.start("1.22", pins(overrides)));
+    const QStringList lines = f.run(&ExportConfiguration::exportNavrodSettings);
+    QString list;
+    for (const QString &l : lines)
+        if (l.startsWith("Serial ports: "))
+            list = l.mid(14);
+    // 25 characters with the blank each: seven fit in 199.
+    QCOMPARE(list.size(), 7 * 25);
+    QVERIFY(list.startsWith("/dev/serial/by-id/port01 /dev/serial/by-id/port02 "));
+    QVERIFY(list.endsWith("/dev/serial/by-id/port07 "));
 }
 
 QTEST_MAIN(TestSystemReportSections)
