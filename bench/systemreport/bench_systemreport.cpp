@@ -7,6 +7,9 @@
 #include "ExportConfiguration.h"
 #include "ExportSystemInformation.h"
 #include "IOManager.h"
+#include "IOManagerUdpTcp.h"
+#include "MessageBoxProvider.h"
+#include "SimFixture.h"
 
 #include <QApplication>
 #include <QFile>
@@ -102,6 +105,38 @@ void BM_wholeReport(benchmark::State &state)
     state.counters["queries"] = double(link.queries) / double(state.iterations());
 }
 BENCHMARK(BM_wholeReport)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The report seed at 1.22 on the stand-in Controller: what the operator
+// waits for, since the GUI does not react while the report is written.
+void BM_reportAgainstSim(benchmark::State &state)
+{
+    struct NoBoxes : MessageBoxProvider {
+        void openMessageBox(int, QString, QString) override {}
+    } boxes;
+    SimFixture sim;
+    if (!sim.start({"--seed", QStringLiteral(REPORT_SEED)})) {
+        state.SkipWithError("the stand-in Controller did not start");
+        return;
+    }
+    IOManagerUdpTcp link(&boxes);
+    unsigned short localPort = 0;
+    if (link.init(sim.address().toLatin1().constData(), sim.port(), &localPort) != 0) {
+        state.SkipWithError("no link to the stand-in Controller");
+        return;
+    }
+    BackendVersions versions;
+    versions.protocol_version = VersionInfo(1, 22, 0);
+    ExportConfiguration writer(&link, nullptr, &versions);
+    QTemporaryDir dir;
+    double queries = 0;
+    for (auto _ : state) {
+        sim.clearLog();
+        writer.exportConfigurations(dir.path() + "/report.txt", false, true);
+        queries = sim.receivedLines().size();
+    }
+    state.counters["queries"] = queries;
+}
+BENCHMARK(BM_reportAgainstSim)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 } // namespace
 
