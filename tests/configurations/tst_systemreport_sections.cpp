@@ -817,6 +817,29 @@ void TestSystemReportSections::section()
     for (const QString &n : notSent)
         for (const QString &l : f.wire())
             QVERIFY2(!l.startsWith(n), qPrintable(l));
+
+    // Every error reply raised the link's box, and only those: one per
+    // failing query that was sent, plus the rows' queries the Controller
+    // does not answer: types 6 to 10, markers 2 to 32, hands 2 to 10, the
+    // chip sizes a 0.10 Controller does not know, and the description and
+    // availability of a type whose name could not be read (asked with an
+    // empty word).
+    static const QHash<QString, int> unanswered = {
+        {"ten types", 5}, {"more than 30 markers", 31}, {"finger body 10", 63}, {"camera 0.10", 3},
+        {"output failed type: no word of another row", 2},
+    };
+    int boxes = unanswered.value(QTest::currentDataTag());
+    for (const QString &o : overrides) {
+        const QStringList parts = o.split(" = ");
+        if (parts.value(1) != "!err" && !parts.value(1).startsWith("!reply orvena2 err"))
+            continue;
+        for (const QString &l : f.wire())
+            if (l.startsWith("orvena2 get " + parts.value(0))) {
+                ++boxes;
+                break;
+            }
+    }
+    QCOMPARE(f.boxes(), boxes);
 }
 
 void TestSystemReportSections::justify_data()
