@@ -67,7 +67,7 @@ bool matchesGolden(const QByteArray &actual, const QString &name, QString *why)
         QFile out(path);
         if (out.open(QIODevice::WriteOnly))
             out.write(actual);
-        *why = QStringLiteral("golden %1 rewritten: read each changed line against the design, then run again").arg(path);
+        *why = QStringLiteral("golden %1 rewritten: read each changed line before committing it, then run again").arg(path);
         return false;
     }
     QFile in(path);
