@@ -86,6 +86,10 @@ bool ParameterStore::loadSeed(const QByteArray &text, QString *error)
         }
         if (name.isEmpty())
             return fail("empty parameter");
+        // A parameter given twice in one section is a mistake (two seed blocks
+        // disagreeing), not an override: the later one would win silently.
+        if (current->contains(normalizeKey(name)))
+            return fail("parameter given twice");
         write(*current, name, substitute(value), readOnly, false);
     }
     global_ = global;

@@ -17,6 +17,7 @@
 #include "StreamSim.h"
 #include "SynccardSim.h"
 #include "SystemSim.h"
+#include "TargetLibSim.h"
 
 #include <memory>
 
@@ -38,4 +39,5 @@ void addStandardSimulators(SimController &sim)
     sim.addSimulator(std::make_unique<SynccardSim>(sim));
     sim.addSimulator(std::make_unique<RadioSim>(sim));
     sim.addSimulator(std::make_unique<RoomCalSim>(sim));
+    sim.addSimulator(std::make_unique<TargetLibSim>(sim));
 }

@@ -6,7 +6,13 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QRegularExpression>
+#include <QMessageBox>
+#include <QFileDialog>
 #include <QResizeEvent>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+
+#include <cstdio>
 
 #include "ExportConfiguration.h"
 #include "IOManager.h"
@@ -345,4 +351,137 @@ void ExportSystemInformation::resizeEvent(QResizeEvent *event)
     ui.tableWidget->setColumnWidth(kFile, static_cast<int>(w * 0.5));
     ui.tableWidget->setColumnWidth(kVersion, static_cast<int>(w * 0.2));
     QDialog::resizeEvent(event);
+}
+
+QString ExportSystemInformation::justifyToLength(const QString &text, int width)
+{
+    const int d = width - text.size();
+    if (d <= 2)
+        return text;
+    return text.rightJustified(text.size() + d / 2, QLatin1Char('*')).leftJustified(width, QLatin1Char('*'));
+}
+
+QString ExportSystemInformation::getFeVers() const
+{
+    if (!reportWriter)
+        return QString();
+    return reportWriter->getModuleParentVersion().section(QLatin1Char('|'), 0, 0).section(QLatin1Char(' '), 0, 0);
+}
+
+void ExportSystemInformation::appendLine(const QByteArray &line)
+{
+    QFile file(resultFilePath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        lineLost = true;
+        return;
+    }
+    if (file.write(line) != line.size() || !file.putChar('\n'))
+        lineLost = true;
+    file.close();
+    if (file.error() != QFileDevice::NoError)
+        lineLost = true;
+}
+
+void ExportSystemInformation::writeLineToFile(const QString &line)
+{
+    appendLine(line.toUtf8());
+}
+
+bool ExportSystemInformation::writeConfigurationTxt(const QString &path, const QString &writePath)
+{
+    resultFilePath = writePath.isEmpty() ? path : writePath;
+    const QString version = getFeVers();
+    writeLineToFile(justifyToLength(QStringLiteral("<BOF> ") + version + QStringLiteral(" <BOF>"), 80));
+    bool ok = reportWriter && reportWriter->exportConfigurations(path, false, false, writePath);
+    writeLineToFile(justifyToLength(QStringLiteral("<EOF> ") + version + QStringLiteral(" <EOF>"), 80));
+    writeLineToFile(QString());
+    return ok && !lineLost;
+}
+
+bool ExportSystemInformation::copyfileToResult(const QString &resultPath, const QString &sourcePath,
+                                               const QString &label, bool withBanners, bool isReport)
+{
+    resultFilePath = resultPath;
+    const QString fill = isReport ? label : QFileInfo(sourcePath).fileName() + QStringLiteral(" - ") + label;
+    if (withBanners)
+        writeLineToFile(justifyToLength(QStringLiteral("<BOF> ") + fill + QStringLiteral(" <BOF>"), 80));
+    QFile source(sourcePath);
+    if (source.open(QIODevice::ReadOnly)) {
+        // Lines are copied as bytes; only their ends become "\n".
+        while (!source.atEnd()) {
+            QByteArray line = source.readLine();
+            if (line.endsWith('\n'))
+                line.chop(1);
+            if (line.endsWith('\r'))
+                line.chop(1);
+            appendLine(line);
+        }
+    }
+    if (withBanners) {
+        writeLineToFile(justifyToLength(QStringLiteral("<EOF> ") + fill + QStringLiteral(" <EOF>"), 80));
+        writeLineToFile(QString());
+    }
+    return true;
+}
+
+void ExportSystemInformation::on_pushButton_save_clicked()
+{
+    ui.progressBar->setValue(0);
+    ui.label_status->clear();
+    if (getSumByte() > 10485760) {
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Warning"),
+                        tr("The resulting file is bigger than 10 MB!\nContinue?"), QMessageBox::Ok | QMessageBox::Cancel,
+                        this);
+        box.setDefaultButton(QMessageBox::Cancel);
+        if (box.exec() != QMessageBox::Ok)
+            return;
+    }
+    const QString proposed = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation)
+                             + QStringLiteral("/Orvena2_Systeminfo-%1.txt")
+                                   .arg(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    const QString path = QFileDialog::getSaveFileName(this, windowTitle(), proposed, tr("Text files (*.txt)"));
+    if (path.isEmpty())
+        return;
+    const QString name = QFileInfo(path).fileName();
+    QTableWidget *table = ui.tableWidget;
+    ui.progressBar->setMaximum(table->rowCount() + 2);
+    ui.label_status->setText(tr("Writing file '%1' ...").arg(name));
+    ui.pushButton_save->setEnabled(false);
+    lineLost = false;
+
+    // Written beside the chosen file and put in its place only when complete,
+    // so that a failure never leaves half a file.
+    QString temp;
+    {
+        QTemporaryFile file(QFileInfo(path).absolutePath() + QStringLiteral("/.Orvena2_Systeminfo-XXXXXX"));
+        file.setAutoRemove(false);
+        if (file.open())
+            temp = file.fileName();
+    }
+    if (temp.isEmpty() && QFile::exists(path))
+        QFile::remove(path);
+    ui.progressBar->setValue(1);
+    bool ok = writeConfigurationTxt(path, temp);
+    ui.progressBar->setValue(2);
+    for (int row = 0; row < table->rowCount(); ++row) {
+        QTableWidgetItem *item = table->item(row, kFile);
+        if (!item || !item->isSelected())
+            continue;
+        copyfileToResult(temp.isEmpty() ? path : temp, table->item(row, kPath)->text(), table->item(row, kVersion)->text(),
+                         true, false);
+        ui.progressBar->setValue(row + 2);
+    }
+    ok = ok && !lineLost;
+    if (!temp.isEmpty()) {
+        if (ok) {
+            QFile::setPermissions(temp, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+            ok = std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData()) == 0;
+        }
+        if (!ok)
+            QFile::remove(temp);
+    }
+    ui.progressBar->setValue(ui.progressBar->maximum());
+    ui.label_status->setText(ok ? tr("Writing file '%1' ... complete.").arg(name)
+                                : tr("Writing file '%1' ... failed.").arg(name));
+    ui.pushButton_save->setEnabled(true);
 }

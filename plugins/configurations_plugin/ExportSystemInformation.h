@@ -34,10 +34,18 @@ public:
     static QString getDateStringFromName(const QString &name);
     static int getAgeOfFile(const QString &name);
     static QString getFormatedByteText(double bytes);
+    static QString justifyToLength(const QString &text, int width);
 
     // The parts of the dialog's state that the report and the tests read.
     double getSumByte() const;
     QStringList getEventLogSubDirs() const;
+
+    // The report between its banners. Lines go to `writePath` when given
+    // (the temporary file of a save); the report names `path`.
+    bool writeConfigurationTxt(const QString &path, const QString &writePath = QString());
+    bool copyfileToResult(const QString &resultPath, const QString &sourcePath, const QString &label,
+                          bool withBanners, bool isReport);
+    void writeLineToFile(const QString &line);
 
 private slots:
     void on_spinBox_valueChanged(int value);
@@ -45,6 +53,7 @@ private slots:
     void on_tableWidget_itemSelectionChanged();
     void on_pushButton_selectAll_clicked();
     void on_pushButton_clear_clicked();
+    void on_pushButton_save_clicked();
     void on_pushButton_exit_clicked();
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -57,6 +66,8 @@ private:
     void adjustSliderControlsToTableSelection();
     void update_label_sumByte();
     void clearSelectionAction();
+    QString getFeVers() const;
+    void appendLine(const QByteArray &line);
 
     Ui::ExportSystemInformationClass ui;
     IOManager *ioManager;
@@ -64,6 +75,7 @@ private:
     QString baseDir;
     ExportConfiguration *reportWriter;
     bool selectionSync;
+    bool lineLost = false;   // a line of the current save could not be appended
 };
 
 #endif
