@@ -9,6 +9,7 @@
 #include "FilterSim.h"
 #include "FingertrackingSim.h"
 #include "MeasurementSim.h"
+#include "MeasurementToolSim.h"
 #include "MessageQueueSim.h"
 #include "RadioSim.h"
 #include "Monitor2dSim.h"
@@ -36,4 +37,5 @@ void addStandardSimulators(SimController &sim)
     sim.addSimulator(std::make_unique<CascadeSim>(sim));
     sim.addSimulator(std::make_unique<SynccardSim>(sim));
     sim.addSimulator(std::make_unique<RadioSim>(sim));
+    sim.addSimulator(std::make_unique<MeasurementToolSim>(sim));
 }

@@ -1,0 +1,245 @@
+#include "MeasurementToolSim.h"
+
+#include "SimController.h"
+
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace {
+
+QByteArray toolWord(int n)
+{
+    return "b" + QByteArray::number(n).rightJustified(2, '0');
+}
+
+QByteArray deviceWord(int n)
+{
+    return "d" + QByteArray::number(n).rightJustified(2, '0');
+}
+
+bool isNumber(const QByteArray &text, double min, double max)
+{
+    bool ok = false;
+    const double v = text.toDouble(&ok);
+    return ok && std::isfinite(v) && v >= min && v <= max;
+}
+
+} // namespace
+
+QVector<QVector<QByteArray>> MeasurementToolSim::prefixes() const
+{
+    return {{"orvena2", "get", "measurementtool"},
+            {"orvena2", "set", "measurementtool"},
+            {"orvena2", "measurementtool"},
+            {"orvena2", "cal", "measurementtool", "start"}};
+}
+
+bool MeasurementToolSim::handle(const SimCommand &cmd, QByteArray &reply)
+{
+    if (cmd.word(1) == "get")
+        return handleGet(cmd, reply);
+    if (cmd.word(1) == "set")
+        return handleSet(cmd, reply);
+    if (cmd.word(1) == "cal") {
+        // Observed only: the calibration simulator runs it.
+        if (sim_.store().value("cal available measurementtool").value_or("no").trimmed() == "yes") {
+            calibratedTool_ = toolWord(1);
+            const int tools = qBound(0, storeInt("measurementtool number_of_tools", 0), kMaxTools);
+            for (int n = 1; n <= tools; ++n) {
+                if (sim_.store().value("body calibrated measurementtool " + toolWord(n)).value_or("no").trimmed()
+                    == "yes") {
+                    calibratedTool_ = toolWord(n);
+                    break;
+                }
+            }
+        }
+        return false;
+    }
+    return handleCommand(cmd, reply);
+}
+
+int MeasurementToolSim::storeInt(const QByteArray &name, int fallback) const
+{
+    bool ok = false;
+    const int v = simwords::split(sim_.store().value(name).value_or(QByteArray())).value(0).text.toInt(&ok);
+    return ok ? v : fallback;
+}
+
+int MeasurementToolSim::maxTools() const
+{
+    const int capacity = storeInt("sim measurementtool capacity", 6);
+    return qBound(0, capacity - storeInt("measurementtool number_of_references", 0), kMaxPerKind);
+}
+
+int MeasurementToolSim::maxReferences() const
+{
+    const int capacity = storeInt("sim measurementtool capacity", 6);
+    return qBound(0, capacity - storeInt("measurementtool number_of_tools", 0), kMaxPerKind);
+}
+
+int MeasurementToolSim::toolNumber(const QByteArray &word)
+{
+    static const QRegularExpression re(QStringLiteral("^b(\\d{1,3})$"));
+    const auto m = re.match(QString::fromLatin1(word));
+    if (!m.hasMatch())
+        return 0;
+    const int n = m.captured(1).toInt();
+    return n >= 1 && n <= kMaxTools ? n : 0;
+}
+
+const char *MeasurementToolSim::perToolDefault(const QByteArray &param)
+{
+    static const QList<QPair<QByteArray, const char *>> defaults = {
+        {"reference_of_tool", "none"},
+        {"device", "none"},
+        {"tip_radius", "0.000"},
+        {"tip_calibrated", "no"},
+        {"tip_residual", "0.000"},
+        {"measurement_duration", "1.000"},
+        {"measurement_tip_tolerance", "1.500"},
+        {"measurement_start_simulation", "no"},
+        {"measurement_start_angle", "30.000"},
+        {"measurement_start_lead_time", "0.200"},
+    };
+    for (const auto &d : defaults)
+        if (d.first == param)
+            return d.second;
+    return nullptr;
+}
+
+QByteArray MeasurementToolSim::residual() const
+{
+    return sim_.store().value("sim measurementtool tip_residual").value_or("0.084").trimmed();
+}
+
+bool MeasurementToolSim::handleGet(const SimCommand &cmd, QByteArray &reply)
+{
+    const QByteArray param = cmd.word(3);
+    if (cmd.words.size() == 4) {
+        if (param == "max_number_of_tools") {
+            reply = SimController::getReply(cmd, QByteArray::number(maxTools()));
+            return true;
+        }
+        if (param == "max_number_of_references") {
+            reply = SimController::getReply(cmd, QByteArray::number(maxReferences()));
+            return true;
+        }
+        if (param == "calibration_body_id" || param == "calibration_tip_residual") {
+            if (calibratedTool_.isEmpty())
+                reply = SimController::errorReply(-9, "no calibration result");
+            else
+                reply = SimController::getReply(cmd, param == "calibration_body_id" ? calibratedTool_ : residual());
+            return true;
+        }
+        return false;
+    }
+    if (cmd.words.size() == 5 && perToolDefault(param)) {
+        const int n = toolNumber(cmd.word(4));
+        if (n == 0) {
+            reply = SimController::errorReply(-4, "unknown tool");
+            return true;
+        }
+        const QByteArray name = "measurementtool " + param + ' ' + toolWord(n);
+        reply = SimController::getReply(cmd, sim_.store().value(name).value_or(perToolDefault(param)));
+        return true;
+    }
+    return false;
+}
+
+bool MeasurementToolSim::handleSet(const SimCommand &cmd, QByteArray &reply)
+{
+    const QByteArray param = cmd.word(3);
+    if (param == "number_of_tools" || param == "number_of_references") {
+        bool ok = false;
+        const int n = cmd.word(4).toInt(&ok);
+        const int max = param == "number_of_tools" ? maxTools() : maxReferences();
+        if (cmd.words.size() != 5 || !ok || n < 0 || n > max) {
+            reply = SimController::outOfRangeReply();
+            return true;
+        }
+        sim_.store().put("measurementtool " + param, QByteArray::number(n));
+        reply = SimController::okReply();
+        return true;
+    }
+    if (!perToolDefault(param) || cmd.words.size() < 6)
+        return false;
+    const int n = toolNumber(cmd.word(4));
+    if (n == 0 || param == "tip_calibrated" || param == "tip_residual") {
+        reply = n == 0 ? SimController::errorReply(-4, "unknown tool") : SimController::readOnlyReply();
+        return true;
+    }
+    const QByteArray value = cmd.restFrom(5);
+    bool valid = false;
+    if (param == "reference_of_tool")
+        valid = cmd.words.size() == 6 && (value == "none" || toolNumber(value) != 0);
+    else if (param == "device")
+        valid = (cmd.words.size() == 6 && value == "none") || (cmd.words.size() == 9 && cmd.word(5) == "bexwpan");
+    else if (param == "measurement_start_simulation")
+        valid = cmd.words.size() == 6 && (value == "yes" || value == "no");
+    else if (param == "tip_radius")
+        valid = cmd.words.size() == 6 && isNumber(value, 0.0, 20.0);
+    else
+        valid = cmd.words.size() == 6 && isNumber(value, 0.0, 1000.0);
+    if (!valid) {
+        reply = SimController::outOfRangeReply();
+        return true;
+    }
+    sim_.store().put("measurementtool " + param + ' ' + toolWord(n), value);
+    reply = SimController::okReply();
+    return true;
+}
+
+bool MeasurementToolSim::handleCommand(const SimCommand &cmd, QByteArray &reply)
+{
+    if (cmd.word(2) == "accept_new_calibration" && cmd.words.size() == 3) {
+        if (calibratedTool_.isEmpty()
+            || sim_.store().value("sim measurementtool refuse_accept").value_or("no").trimmed() == "yes") {
+            reply = SimController::errorReply(-9, "no calibration result");
+            return true;
+        }
+        sim_.store().put("measurementtool tip_calibrated " + calibratedTool_, "yes");
+        sim_.store().put("measurementtool tip_residual " + calibratedTool_, residual());
+        reply = SimController::okReply();
+        return true;
+    }
+    reply = SimController::unknownCommandReply();
+    return true;
+}
+
+bool MeasurementToolSim::control(const QByteArray &line, QByteArray &replyLine)
+{
+    const QVector<simwords::Word> words = simwords::split(line);
+    if (words.size() < 3 || words.at(0).text != "mt" || words.at(1).text != "device")
+        return false;
+    const int count = qBound(0, storeInt("measurementtool number_of_bexwpan_devices", 0), 99);
+    if (words.at(2).text == "add" && words.size() == 6) {
+        if (count >= 99) {
+            replyLine = "err list full";
+            return true;
+        }
+        sim_.store().put("measurementtool bexwpan_device " + deviceWord(count + 1), simwords::rest(line, words, 3));
+        sim_.store().put("measurementtool number_of_bexwpan_devices", QByteArray::number(count + 1));
+        replyLine = "ok";
+        return true;
+    }
+    if (words.at(2).text == "remove" && words.size() == 4) {
+        const QByteArray serial = words.at(3).text;
+        for (int i = 1; i <= count; ++i) {
+            const auto v = sim_.store().value("measurementtool bexwpan_device " + deviceWord(i));
+            if (!v || simwords::split(*v).value(2).text != serial)
+                continue;
+            for (int j = i; j < count; ++j)
+                sim_.store().put("measurementtool bexwpan_device " + deviceWord(j),
+                                 sim_.store().value("measurementtool bexwpan_device " + deviceWord(j + 1)).value_or("none"));
+            sim_.store().put("measurementtool bexwpan_device " + deviceWord(count), "none");
+            sim_.store().put("measurementtool number_of_bexwpan_devices", QByteArray::number(count - 1));
+            replyLine = "ok";
+            return true;
+        }
+        replyLine = "err no such device";
+        return true;
+    }
+    replyLine = "err usage: mt device add <vendor> <model> <serial> | mt device remove <serial>";
+    return true;
+}
