@@ -203,13 +203,98 @@ bool MeasurementToolSim::handleCommand(const SimCommand &cmd, QByteArray &reply)
         reply = SimController::okReply();
         return true;
     }
+    const QByteArray verb = cmd.word(2);
+    if ((verb == "start_measurement" || verb == "stop_measurement") && cmd.words.size() == 4) {
+        const int n = toolNumber(cmd.word(3));
+        if (n == 0 || n > storeInt("measurementtool number_of_tools", 0)) {
+            reply = SimController::errorReply(-4, "unknown tool");
+            return true;
+        }
+        if (verb == "stop_measurement") {
+            holds_.remove(n);
+            reply = SimController::okReply();
+            return true;
+        }
+        if (sim_.measurementState() != "mea") {
+            reply = SimController::errorReply(-10, "tracking is not running");
+            return true;
+        }
+        bool ok = false;
+        double duration = sim_.store()
+                              .value("measurementtool measurement_duration " + toolWord(n))
+                              .value_or("1.000")
+                              .trimmed()
+                              .toDouble(&ok);
+        if (!ok || !std::isfinite(duration) || duration <= 0.0)
+            duration = 1.0;
+        duration = qMin(duration, 60.0);
+        Hold h;
+        h.since = sim_.clock().seconds();
+        h.duration = duration;
+        holds_.insert(n, h);
+        reply = SimController::okReply();
+        return true;
+    }
     reply = SimController::unknownCommandReply();
+    return true;
+}
+
+ToolHold MeasurementToolSim::holdOf(int k, double t)
+{
+    ToolHold out;
+    auto it = holds_.find(k + 1);
+    if (it == holds_.end() || t < it->since || it->over(t))
+        return out;
+    if (it->firstFrame < 0.0)
+        it->firstFrame = t;
+    if (it->lastFrame < 0.0 && t - it->firstFrame >= it->duration)
+        it->lastFrame = t;
+    out.active = true;
+    out.since = it->since;
+    out.quality = it->quality;
+    out.button = it->button;
+    return out;
+}
+
+bool MeasurementToolSim::holdControl(const QVector<simwords::Word> &words, QByteArray &replyLine)
+{
+    const QByteArray what = words.value(2).text;
+    const int n = toolNumber(words.value(3).text);
+    auto it = holds_.find(n);
+    const bool held = it != holds_.end() && it->lastFrame < 0.0;
+    if (what == "state" && words.size() == 4 && n != 0) {
+        replyLine = held ? "ok held" : "ok free";
+        return true;
+    }
+    if (!held) {
+        replyLine = "err tool not held";
+        return true;
+    }
+    if (what == "quality" && words.size() == 5) {
+        bool ok = false;
+        const double q = words.at(4).text.toDouble(&ok);
+        if (!ok || !std::isfinite(q) || q < -1.0 || q > 1.0) {
+            replyLine = "err quality from -1 to 1";
+            return true;
+        }
+        it->quality = q;
+        replyLine = "ok";
+        return true;
+    }
+    if (what == "release" && words.size() == 4) {
+        it->button = false;
+        replyLine = "ok";
+        return true;
+    }
+    replyLine = "err usage: mt hold quality bNN <q> | mt hold release bNN | mt hold state bNN";
     return true;
 }
 
 bool MeasurementToolSim::control(const QByteArray &line, QByteArray &replyLine)
 {
     const QVector<simwords::Word> words = simwords::split(line);
+    if (words.size() >= 3 && words.at(0).text == "mt" && words.at(1).text == "hold")
+        return holdControl(words, replyLine);
     if (words.size() < 3 || words.at(0).text != "mt" || words.at(1).text != "device")
         return false;
     const int count = qBound(0, storeInt("measurementtool number_of_bexwpan_devices", 0), 99);

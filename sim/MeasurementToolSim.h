@@ -21,9 +21,20 @@
 // "orvena2 measurementtool accept_new_calibration" answers ok and marks that
 // tool's tip calibrated, unless "sim measurementtool refuse_accept" is yes or
 // no calibration ran.
+// Point measurement: "orvena2 measurementtool start_measurement bNN" (while
+// the state is "mea") makes the operator hold that tool's tip still with
+// quality 1.000 and button 1 pressed, from the first frame streamed after
+// the command until the first frame at least its "measurement_duration"
+// later (the margin: less than one frame), then release it;
+// "stop_measurement bNN" ends the hold at once. Control requests:
+// "mt hold quality bNN <q>" (e.g. 0.5, -1) and "mt hold release bNN" (button
+// 1 let go early) change a running hold; "mt hold state bNN" → "ok held|free".
 #pragma once
 
 #include "Simulator.h"
+#include "TrackingScene.h"
+
+#include <QHash>
 
 class MeasurementToolSim : public Simulator
 {
@@ -37,7 +48,21 @@ public:
     bool handle(const SimCommand &cmd, QByteArray &reply) override;
     bool control(const QByteArray &line, QByteArray &replyLine) override;
 
+    // How tool k (from 0) is held in the frame of simulated time t; the
+    // stream asks once per frame, in time order.
+    ToolHold holdOf(int k, double t);
+
 private:
+    struct Hold {
+        double since = 0.0;      // the command's time
+        double duration = 1.0;
+        double firstFrame = -1.0;   // time of the first frame that showed the hold
+        double lastFrame = -1.0;    // time of the frame that reached the duration
+        double quality = 1.0;
+        bool button = true;
+        bool over(double t) const { return lastFrame >= 0.0 && t > lastFrame; }
+    };
+    bool holdControl(const QVector<simwords::Word> &words, QByteArray &replyLine);
     bool handleGet(const SimCommand &cmd, QByteArray &reply);
     bool handleSet(const SimCommand &cmd, QByteArray &reply);
     bool handleCommand(const SimCommand &cmd, QByteArray &reply);
@@ -48,5 +73,6 @@ private:
     static const char *perToolDefault(const QByteArray &param);
     QByteArray residual() const;
 
-    QByteArray calibratedTool_;   // body id of the last tip calibration run, empty before
+    QByteArray calibratedTool_;
+    QHash<int, Hold> holds_;      // by tool number from 1   // body id of the last tip calibration run, empty before
 };
