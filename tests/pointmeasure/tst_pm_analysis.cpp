@@ -12,6 +12,7 @@ private slots:
     void onlyTimeStampsAnalyse();
     void iconsAndKeptVisibility();
     void longLinesAreDropped();
+    void pointCompletedWhileClosingIsDropped();
     void meanOfLongSpans();
 };
 
@@ -153,6 +154,28 @@ void TestPmAnalysis::longLinesAreDropped()
         QCOMPARE(pm.points(0), QStringList());
         pm.dlg->set_mea_stopped();
         QCOMPARE(pm.dlg->set_ascii_data("ts", "ts 3.0"), -2);
+    });
+}
+
+void TestPmAnalysis::pointCompletedWhileClosingIsDropped()
+{
+    PmRig pm;
+    QVERIFY(pm.start(14, kOneTool));
+    QTimer::singleShot(0, [&] {
+        pm.dlg->set_mea_started();
+        for (const char *ts : {"ts 10.0", "ts 10.5", "ts 11.0"}) {
+            feed(*pm.dlg, "6dmt2 1 1" + toolBlock(0, 1, true, 4, 5, 6));
+            feed(*pm.dlg, ts);
+        }
+        // The point is on its way to the GUI thread when the operator exits.
+        pm.ui().exit_button->click();
+    });
+    pm.dlg->update_and_exec();
+    QTest::qWait(50);
+    QCOMPARE(pm.points(0), QStringList());
+    pm.run([&] {
+        QTest::qWait(50);
+        QCOMPARE(pm.points(0), QStringList());
     });
 }
 
