@@ -1,13 +1,10 @@
-// The measurement tool plug-in's windows in-process against orvena2-sim: a
-// link to a fresh sim at a chosen protocol version, recorders of the event
-// display and of the link's boxes, and helpers to read what crossed the wire.
+// The measurement tool plug-in's windows in-process against orvena2-sim: the
+// shared sim link rig at a chosen protocol version with a clock scale, and
+// helpers to read what crossed the wire.
 #pragma once
 
-#include "BackendVersions.h"
-#include "IOManagerUdpTcp.h"
-#include "LinkSpies.h"
 #include "ModalAnswerer.h"
-#include "SimFixture.h"
+#include "SimLinkRig.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -18,38 +15,18 @@
 #include <functional>
 #include <memory>
 
-class MtRig
+class MtRig : public SimLinkRig
 {
 public:
-    SimFixture sim;
-    BoxSpy boxes;
-    BusSpy bus;
-    std::unique_ptr<IOManagerUdpTcp> io;
-    BackendVersions versions;
-    unsigned short localPort = 0;
     QString error;
 
     // Parameters are set in the sim before the link exists; the log starts empty.
     bool start(int protocolMinor, const QList<QPair<QString, QString>> &params = {}, double clockScale = 1.0)
     {
-        if (!sim.start()) {
-            error = sim.lastError();
+        if (!startLink(1, protocolMinor, params)) {
+            error = QStringLiteral("no sim link: ") + sim.lastError();
             return false;
         }
-        sim.setParam(QStringLiteral("system protocol_version"), QStringLiteral("v1.%1").arg(protocolMinor));
-        for (const auto &p : params) {
-            if (!sim.setParam(p.first, p.second)) {
-                error = QStringLiteral("cannot set ") + p.first;
-                return false;
-            }
-        }
-        io = std::make_unique<IOManagerUdpTcp>(&boxes);
-        if (io->init(sim.address().toLatin1().constData(), sim.port(), &localPort) != 0) {
-            error = QStringLiteral("no link");
-            return false;
-        }
-        io->register_message_receiver("standard", &bus);
-        versions.protocol_version = VersionInfo(1, protocolMinor, 0);
         versions.system_version = VersionInfo(2, 14, 1);
         if (!sim.setClockScale(clockScale)) {
             error = QStringLiteral("no clock");
@@ -65,7 +42,6 @@ public:
         return sim.fault(QStringLiteral("error orvena2 set config is_changeable no @ orvena2 get config is_changeable"));
     }
 
-    QStringList lines() { return sim.receivedLines(); }
     // Lines received that begin with prefix, in order.
     QStringList linesStartingWith(const QString &prefix)
     {

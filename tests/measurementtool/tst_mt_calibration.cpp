@@ -138,7 +138,7 @@ void TestMtCalibration::runAcceptAndClose()
     Open o;
     QVERIFY(o.start(12, {{"sim measurementtool tip_residual", "0.127"}}, 100.0));
     QCOMPARE(o.rig.sim.measurementState(), QString("mea"));
-    o.rig.bus.clear();
+    o.rig.events.clear();
     o.rig.sim.clearLog();
     ResultReader reader;
     reader.press = "Accept";
@@ -146,7 +146,7 @@ void TestMtCalibration::runAcceptAndClose()
     o.ui().pushButton_calibrate->click();
     QCOMPARE(watcher.count(), 1);
     QCOMPARE(reader.cells, (QStringList{"M1", "MR1", "0.13"}));
-    QCOMPARE(o.rig.bus.texts(),
+    QCOMPARE(o.rig.events.texts(),
              (QStringList{"Measurement Tool calibration started", "Measurement Tool calibration finished"}));
     QVERIFY(isOrderedSubsequence(o.rig.lines(), {"orvena2 tracking stop", "orvena2 cal measurementtool start",
                                                  "orvena2 get measurementtool calibration_body_id",
@@ -174,13 +174,13 @@ void TestMtCalibration::refusedAcceptGivesOneErrorLine()
 {
     Open o;
     QVERIFY(o.start(12, {{"sim measurementtool refuse_accept", "yes"}}, 100.0));
-    o.rig.bus.clear();
+    o.rig.events.clear();
     ResultReader reader;
     reader.press = "Accept";
     DialogWatcher watcher("MtResultDlg", std::ref(reader));
     o.ui().pushButton_calibrate->click();
     QCOMPARE(watcher.count(), 1);
-    QCOMPARE(o.rig.bus.texts(), (QStringList{"Measurement Tool calibration started",
+    QCOMPARE(o.rig.events.texts(), (QStringList{"Measurement Tool calibration started",
                                              "Measurement Tool calibration finished",
                                              "Error: Unable to accept calibration"}));
     QCOMPARE(o.rig.sim.param("measurementtool tip_calibrated b01"), QString("yes"));   // the seed's, untouched
@@ -190,7 +190,7 @@ void TestMtCalibration::cancelledRunRestartsTrackingWithoutResult()
 {
     Open o;
     QVERIFY(o.start(12, {}, 1.0));
-    o.rig.bus.clear();
+    o.rig.events.clear();
     o.rig.sim.clearLog();
     DialogWatcher progress("CalibrationProgressDlg", [](QWidget *w, int) {
         QTest::qWait(100);
@@ -200,7 +200,7 @@ void TestMtCalibration::cancelledRunRestartsTrackingWithoutResult()
     o.ui().pushButton_calibrate->click();
     QCOMPARE(progress.count(), 1);
     QCOMPARE(results.count(), 0);
-    QCOMPARE(o.rig.bus.texts(),
+    QCOMPARE(o.rig.events.texts(),
              (QStringList{"Measurement Tool calibration started", "Measurement Tool calibration aborted"}));
     QVERIFY(isOrderedSubsequence(o.rig.lines(), {"orvena2 cal measurementtool start", "orvena2 cal measurementtool stop",
                                                  "orvena2 tracking start"}));
@@ -213,13 +213,13 @@ void TestMtCalibration::calibrationNotAvailableAtClick()
     Open o;
     QVERIFY(o.start(12));
     o.rig.sim.setParam("cal available measurementtool", "no");
-    o.rig.bus.clear();
+    o.rig.events.clear();
     ModalAnswerer answerer;
     answerer.answer("OK");
     o.ui().pushButton_calibrate->click();
     QCOMPARE(answerer.titles(), QStringList{"Measurement Tool Calibration"});
     QCOMPARE(answerer.texts(), QStringList{"Measurement Tool calibration is not available"});
-    QCOMPARE(o.rig.bus.texts(), QStringList());
+    QCOMPARE(o.rig.events.texts(), QStringList());
     QVERIFY(o.rig.linesStartingWith("orvena2 cal ").isEmpty());
 }
 
@@ -255,14 +255,14 @@ void TestMtCalibration::resultDialogCases()
         if (c.fault)
             QVERIFY(rig.sim.fault(c.fault));
         rig.sim.clearLog();
-        rig.bus.clear();
+        rig.events.clear();
         MtResultDlg dlg(rig.io.get(), nullptr);
         ResultReader reader;
         reader.press = "Cancel";
         DialogWatcher watcher("MtResultDlg", std::ref(reader));
         QCOMPARE(dlg.update_and_exec(), -1);
         QCOMPARE(reader.cells, c.cells);
-        QCOMPARE(rig.bus.texts(), c.messages);
+        QCOMPARE(rig.events.texts(), c.messages);
         if (c.fault)
             QVERIFY(rig.linesStartingWith("orvena2 get measurementtool reference_of_tool").isEmpty());
         QVERIFY(!rig.linesStartingWith("orvena2 get measurementtool calibration_tip_residual").isEmpty());

@@ -99,7 +99,7 @@ void TestMtSettings::unchangedOkSendsAssignmentsOnly()
     o.ui().pushButton_ok->click();
     QVERIFY(!o.dlg->isVisible());
     QCOMPARE(o.rig.sets(), expected);
-    QCOMPARE(o.rig.bus.texts(), QStringList());
+    QCOMPARE(o.rig.events.texts(), QStringList());
 }
 
 void TestMtSettings::oldFormatBoxFollowsProtocol()
@@ -170,7 +170,7 @@ void TestMtSettings::cancelAfterLoweringToolsRestoresReferencesFirst()
     o.ui().pushButton_cancel->click();
     QCOMPARE(o.rig.sets(), (QStringList{"orvena2 set measurementtool number_of_references 1",
                                         "orvena2 set measurementtool number_of_tools 3"}));
-    QCOMPARE(o.rig.bus.texts(), QStringList());
+    QCOMPARE(o.rig.events.texts(), QStringList());
 }
 
 void TestMtSettings::cancelAfterRaisingToolsRestoresToolsFirst()
@@ -284,7 +284,7 @@ void TestMtSettings::refusedNumberGoesBack()
     QVERIFY(o.rig.sim.fault("error orvena2 err -6 \"value out of range\" @ orvena2 set measurementtool number_of_tools"));
     o.ui().spinBox_noOfMeaBodies->setValue(2);
     QCOMPARE(o.ui().spinBox_noOfMeaBodies->value(), 1);
-    QCOMPARE(o.rig.bus.texts(), QStringList{"Error: Unable to set number of mea tools = 2"});
+    QCOMPARE(o.rig.events.texts(), QStringList{"Error: Unable to set number of mea tools = 2"});
     QCOMPARE(o.ui().tableWidget_meaBodies->rowCount(), 1);
     o.rig.sim.clearLog();
     o.ui().pushButton_cancel->click();

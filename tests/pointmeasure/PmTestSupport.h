@@ -2,6 +2,7 @@
 // with the test's steps inside its loop.
 #pragma once
 
+#include "DialogRun.h"
 #include "MeasureDialog.h"
 #include "ModalAnswerer.h"
 #include "MtTestSupport.h"
@@ -27,13 +28,12 @@ struct PmRig {
     }
     Ui_MeasureDialogClass &ui() { return dlg->form(); }
 
-    // Opens the dialog, runs `body` inside its modal loop, then exits it
-    // (answering Yes to the question about unsaved points). The dialog's result.
+    // Opens the dialog as its menu action does, runs `body` inside its modal
+    // loop, then exits it (answering Yes to the question about unsaved points).
+    // The dialog's result.
     int run(const std::function<void()> &body)
     {
-        bool ran = false;
-        QTimer::singleShot(0, [&] {
-            ran = true;
+        return runDialogWhileOpen(dlg.get(), [this] { return dlg->update_and_exec(); }, [&] {
             body();
             if (dlg->isVisible()) {
                 ModalAnswerer answerer;
@@ -41,10 +41,6 @@ struct PmRig {
                 ui().exit_button->click();
             }
         });
-        const int result = dlg->update_and_exec();
-        if (!ran)
-            QCoreApplication::processEvents();
-        return result;
     }
 
     QStringList points(int tool, int column = 1)

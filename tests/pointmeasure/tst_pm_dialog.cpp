@@ -59,7 +59,7 @@ void TestPmDialog::trackingNotAvailableOpensNothing()
     QCOMPARE(pm.dlg->update_and_exec(), 0);
     QVERIFY(!pm.dlg->isVisible());
     QVERIFY(pm.rig.linesStartingWith("orvena2 tracking").isEmpty());
-    QCOMPARE(pm.rig.bus.texts(), QStringList());
+    QCOMPARE(pm.rig.events.texts(), QStringList());
 }
 
 void TestPmDialog::measureNeedsTracking()
@@ -70,9 +70,9 @@ void TestPmDialog::measureNeedsTracking()
         QCOMPARE(pm.ui().tabWidget->tabText(0), QString("M1"));
         QVERIFY(pm.rig.sim.setMeasurementState("none"));
         pm.rig.sim.clearLog();
-        pm.rig.bus.clear();
+        pm.rig.events.clear();
         pm.ui().pushButton_start->click();
-        QCOMPARE(pm.rig.bus.texts(), QStringList{"Error: Tracking is not started"});
+        QCOMPARE(pm.rig.events.texts(), QStringList{"Error: Tracking is not started"});
         QCOMPARE(pm.rig.lines(), QStringList{"orvena2 get status active"});
     });
 }
