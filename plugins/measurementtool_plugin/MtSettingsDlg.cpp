@@ -738,51 +738,44 @@ bool MtSettingsDlg::readDouble(const char *format, int tool, double *value)
     return manager && manager->get_par_d(value, format, tool) == 0 && std::isfinite(*value);
 }
 
+double MtSettingsDlg::readFirstToolValue(const char *format, double fallback, const QString &error)
+{
+    // The controls show tool 1's values; with no tool they show the defaults.
+    double v = fallback;
+    if (ui.spinBox_noOfMeaBodies->value() > 0 && !readDouble(format, 1, &v)) {
+        report(error);
+        v = fallback;
+    }
+    return v;
+}
+
 void MtSettingsDlg::updateDoubleSpinboxDuration()
 {
-    double v = kDefaultDuration;
-    if (ui.spinBox_noOfMeaBodies->value() > 0 && !readDouble("measurementtool measurement_duration b%2.2d", 1, &v)) {
-        report(tr("Error: Unable to get mea duration"));
-        v = kDefaultDuration;
-    }
-    ui.doubleSpinBox_duration->setValue(v);
-    keptDuration = v;
+    keptDuration = readFirstToolValue("measurementtool measurement_duration b%2.2d", kDefaultDuration,
+                                      tr("Error: Unable to get mea duration"));
+    ui.doubleSpinBox_duration->setValue(keptDuration);
 }
 
 void MtSettingsDlg::updateDoubleSpinBoxTipTolerance()
 {
-    double v = kDefaultTipTolerance;
-    if (ui.spinBox_noOfMeaBodies->value() > 0
-        && !readDouble("measurementtool measurement_tip_tolerance b%2.2d", 1, &v)) {
-        report(tr("Error: Unable to get mea tip tolerance"));
-        v = kDefaultTipTolerance;
-    }
-    ui.doubleSpinBox_tipTolerance->setValue(v);
-    keptTipTolerance = v;
+    keptTipTolerance = readFirstToolValue("measurementtool measurement_tip_tolerance b%2.2d", kDefaultTipTolerance,
+                                          tr("Error: Unable to get mea tip tolerance"));
+    ui.doubleSpinBox_tipTolerance->setValue(keptTipTolerance);
 }
 
 void MtSettingsDlg::updateSpinBoxStartAngle()
 {
-    double v = kDefaultStartAngle;
-    if (ui.spinBox_noOfMeaBodies->value() > 0 && !readDouble("measurementtool measurement_start_angle b%2.2d", 1, &v)) {
-        report(tr("Error: Unable to get mea angular speed"));
-        v = kDefaultStartAngle;
-    }
-    v = std::trunc(qBound(-1.0e6, v, 1.0e6));
-    ui.spinBox_startAngle->setValue(int(v));
-    keptStartAngle = v;
+    const double v = readFirstToolValue("measurementtool measurement_start_angle b%2.2d", kDefaultStartAngle,
+                                        tr("Error: Unable to get mea angular speed"));
+    keptStartAngle = std::trunc(qBound(-1.0e6, v, 1.0e6));
+    ui.spinBox_startAngle->setValue(int(keptStartAngle));
 }
 
 void MtSettingsDlg::updateDoubleSpinBoxStartLeadTime()
 {
-    double v = kDefaultLeadTime;
-    if (ui.spinBox_noOfMeaBodies->value() > 0
-        && !readDouble("measurementtool measurement_start_lead_time b%2.2d", 1, &v)) {
-        report(tr("Error: Unable to get mea start lead time"));
-        v = kDefaultLeadTime;
-    }
-    ui.doubleSpinBox_startLeadTime->setValue(v);
-    keptLeadTime = v;
+    keptLeadTime = readFirstToolValue("measurementtool measurement_start_lead_time b%2.2d", kDefaultLeadTime,
+                                      tr("Error: Unable to get mea start lead time"));
+    ui.doubleSpinBox_startLeadTime->setValue(keptLeadTime);
 }
 
 void MtSettingsDlg::updateCheckBoxStartSimulation()

@@ -117,6 +117,7 @@ private:
     bool atLeast(int major, int minor) const;
     void report(const QString &text);
     bool readDouble(const char *format, int tool, double *value);
+    double readFirstToolValue(const char *format, double fallback, const QString &error);
 
     Ui_MtSettingsDlgClass ui;
     IOManager *manager;
