@@ -9,6 +9,7 @@
 #include "FilterSim.h"
 #include "FingertrackingSim.h"
 #include "MeasurementSim.h"
+#include "MeasurementToolSim.h"
 #include "MessageQueueSim.h"
 #include "RadioSim.h"
 #include "RoomCalSim.h"
@@ -40,4 +41,5 @@ void addStandardSimulators(SimController &sim)
     sim.addSimulator(std::make_unique<RadioSim>(sim));
     sim.addSimulator(std::make_unique<RoomCalSim>(sim));
     sim.addSimulator(std::make_unique<TargetLibSim>(sim));
+    sim.addSimulator(std::make_unique<MeasurementToolSim>(sim));
 }

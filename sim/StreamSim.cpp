@@ -1,5 +1,6 @@
 #include "StreamSim.h"
 
+#include "MeasurementToolSim.h"
 #include "Monitor2dSim.h"
 #include "SimController.h"
 #include "TrackingScene.h"
@@ -136,6 +137,12 @@ QByteArray StreamSim::buildFrame(quint32 frame, double t, const QList<QByteArray
             const QByteArray v = sim_.store().value("measurementtool tip_radius " + bodyName(k)).value_or("0");
             const double r = simwords::split(v).value(0).text.toDouble(&ok);
             s.tipRadius.append(ok && r >= 0.0 && r < 1000.0 ? r : 0.0);
+        }
+    }
+    for (const auto &simulator : sim_.simulators()) {
+        if (auto *tools = dynamic_cast<MeasurementToolSim *>(simulator.get())) {
+            for (int k = 0; k < s.tools; ++k)
+                s.holds.append(tools->holdOf(k, t));
         }
     }
     if (keys.contains("2dmon")) {

@@ -184,9 +184,9 @@ Pose tool(int k, double t)
 
 int toolWord(int k, double t)
 {
+    // The measuring button (bit 0) is pressed only while a point measurement
+    // holds the tool (ToolHold): a press of its own would measure points.
     int word = 0;
-    if (phaseIn(t + 1.1 * k, 3.0) < 0.3)
-        word |= 1;   // the measuring button, briefly
     if (phaseIn(t + 0.7 * k, 8.0) < 0.6)
         word |= 2;
     return word;
@@ -346,12 +346,26 @@ void line6df2(QByteArray &out, const SceneSetup &s, double t)
     }
 }
 
+QByteArray toolQuality(const ToolHold &hold)
+{
+    return hold.active ? num(hold.quality) : QByteArray("1.000");
+}
+
+// While held, only the measuring button (button 1) counts, pressed or released.
+int heldToolWord(const ToolHold &hold, int k, double t)
+{
+    if (!hold.active)
+        return toolWord(k, t);
+    return hold.button ? 1 : 0;
+}
+
 void line6dmt(QByteArray &out, const SceneSetup &s, double t)
 {
     out += "6dmt " + integer(s.tools);
     for (int k = 0; k < s.tools; ++k) {
-        const Pose pose = tool(k, t);
-        out += " [" + integer(k) + " 1.000 " + integer(toolWord(k, t)) + ']';
+        const ToolHold hold = s.holds.value(k);
+        const Pose pose = tool(k, hold.active ? hold.since : t);
+        out += " [" + integer(k) + ' ' + toolQuality(hold) + ' ' + integer(heldToolWord(hold, k, t)) + ']';
         putPosition(out, pose.p);
         putRotation(out, pose.r);
     }
@@ -361,12 +375,13 @@ void line6dmt2(QByteArray &out, const SceneSetup &s, double t)
 {
     out += "6dmt2 " + integer(s.tools) + ' ' + integer(s.tools);
     for (int k = 0; k < s.tools; ++k) {
-        const Pose pose = tool(k, t);
+        const ToolHold hold = s.holds.value(k);
+        const Pose pose = tool(k, hold.active ? hold.since : t);
         const double radius = s.tipRadius.value(k, 0.0);
-        out += " [" + integer(k) + " 1.000 " + integer(kToolButtons) + ' ' + num(radius) + ']';
+        out += " [" + integer(k) + ' ' + toolQuality(hold) + ' ' + integer(kToolButtons) + ' ' + num(radius) + ']';
         putPosition(out, pose.p);
         putRotation(out, pose.r);
-        out += '[' + integer(toolWord(k, t)) + ']';
+        out += '[' + integer(heldToolWord(hold, k, t)) + ']';
         // Tip covariance, mm²: xx xy xz yy yz zz.
         out += "[0.010000 0.001000 -0.000500 0.012000 0.000800 0.025000]";
     }

@@ -25,6 +25,15 @@ struct CameraImage {
     QVector<Reflex2d> reflexes;
 };
 
+// A measurement tool held still by the operator for a point measurement:
+// its tip stays where it was at `since`, with this quality and button 1 as given.
+struct ToolHold {
+    bool active = false;
+    double since = 0.0;          // simulated seconds
+    double quality = 1.0;
+    bool button = true;
+};
+
 // How many items of each kind the volume holds (already bounded by the caller).
 struct SceneSetup {
     int bodies = 0;              // standard bodies: "6d", "6di"
@@ -35,6 +44,7 @@ struct SceneSetup {
     int navrods = 0;             // hand-held devices: "6df", "6df2"
     int tools = 0;               // measurement tools: "6dmt", "6dmt2"
     QVector<double> tipRadius;   // per tool, mm ("6dmt2")
+    QVector<ToolHold> holds;     // per tool; tools beyond the list move freely
     int references = 0;          // measurement-tool references: "6dmtr"
     int hands = 0;               // "gl"
     int humans = 0;              // human models: "6dj"

@@ -27,6 +27,7 @@ public:
     std::unique_ptr<IOManagerUdpTcp> io;
     BackendVersions versions;
     QWidget mainWindow;
+    unsigned short localPort = 0;   // the link's own UDP port, where tracking data is announced
 
     virtual ~SimLinkRig()
     {
@@ -50,7 +51,6 @@ public:
             if (!sim.setParam(p.first, p.second))
                 return false;
         io = std::make_unique<IOManagerUdpTcp>(&boxes);
-        unsigned short localPort = 0;
         if (io->init(sim.address().toLatin1().constData(), sim.port(), &localPort) != 0)
             return false;
         io->register_message_receiver("standard", &events);

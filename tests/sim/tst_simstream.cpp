@@ -446,7 +446,8 @@ void TestSimStream::formatsAgree()
         QCOMPARE(distance(ot->position, nt->position), 0.0);
         QCOMPARE(ot->button[0], nt->button[0]);
         QCOMPARE(ot->button[1], nt->button[1]);
-        toolButtonSeen = toolButtonSeen || nt->button[0];
+        // Button 1 of a tool is pressed only while a point measurement holds it.
+        toolButtonSeen = toolButtonSeen || nt->button[1];
 
         QCOMPARE(sixD.getNumBody(), hybrid.getNumInertial());
         for (int i = 0; i < sixD.getNumBody(); ++i) {
