@@ -14,6 +14,7 @@
 #include "RoomCalSim.h"
 #include "Monitor2dSim.h"
 #include "SimController.h"
+#include "StandardBodiesSim.h"
 #include "StreamSim.h"
 #include "SynccardSim.h"
 #include "SystemSim.h"
@@ -38,4 +39,5 @@ void addStandardSimulators(SimController &sim)
     sim.addSimulator(std::make_unique<SynccardSim>(sim));
     sim.addSimulator(std::make_unique<RadioSim>(sim));
     sim.addSimulator(std::make_unique<RoomCalSim>(sim));
+    sim.addSimulator(std::make_unique<StandardBodiesSim>(sim));
 }

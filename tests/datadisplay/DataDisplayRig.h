@@ -1,0 +1,146 @@
+// The tracking data display in-process against a fresh orvena2-sim: a link,
+// a bus spy on the event display, a temporary home for the preferences and
+// the display itself, built as the module builds it.
+#pragma once
+
+#include "BackendVersions.h"
+#include "BexTableWidget.h"
+#include "DataDisplay.h"
+#include "IOManagerUdpTcp.h"
+#include "LinkSpies.h"
+#include "SimFixture.h"
+#include "TempHome.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QTableWidget>
+#include <QTest>
+
+#include <memory>
+
+class DataDisplayRig
+{
+public:
+    TempHome home;
+    SimFixture sim;
+    BoxSpy boxes;
+    BusSpy standard;
+    std::unique_ptr<IOManagerUdpTcp> io;
+    BackendVersions versions;
+    std::unique_ptr<DataDisplay> display;
+    QString error;
+
+    DataDisplayRig() = default;
+    DataDisplayRig(const DataDisplayRig &) = delete;
+    DataDisplayRig &operator=(const DataDisplayRig &) = delete;
+    ~DataDisplayRig()
+    {
+        display.reset();
+        io.reset();
+    }
+
+    // Starts the sim with the parameters ("parameter = value") set, connects,
+    // and builds the display unless `build` is false.
+    bool start(int protocolMinor = 12, const QStringList &params = {}, bool build = true)
+    {
+        if (!sim.start()) {
+            error = sim.lastError();
+            return false;
+        }
+        sim.setParam(QStringLiteral("system protocol_version"), QStringLiteral("v1.%1").arg(protocolMinor));
+        for (const QString &p : params) {
+            const int sep = p.indexOf(QLatin1String(" = "));
+            if (sep < 0 || !sim.setParam(p.left(sep), p.mid(sep + 3))) {
+                error = QStringLiteral("cannot set ") + p;
+                return false;
+            }
+        }
+        io = std::make_unique<IOManagerUdpTcp>(&boxes);
+        unsigned short localPort = 0;
+        if (io->init(sim.address().toLatin1().constData(), sim.port(), &localPort) != 0) {
+            error = QStringLiteral("no link");
+            return false;
+        }
+        io->register_message_receiver("standard", &standard);
+        versions.protocol_version = VersionInfo(1, protocolMinor, 0);
+        versions.system_version = VersionInfo(2, 14, 1);
+        sim.clearLog();
+        if (build)
+            buildDisplay();
+        return true;
+    }
+
+    void buildDisplay()
+    {
+        display = std::make_unique<DataDisplay>(io.get(), nullptr, &versions, QStringLiteral("v2.2.2"));
+    }
+
+    QTableWidget *bodies() const { return display->findChild<QTableWidget *>(QStringLiteral("tableWidget6d")); }
+    BexTableWidget *bexTable() const { return display->findChild<BexTableWidget *>(QStringLiteral("tableWidget6d")); }
+    QTableWidget *markers() const { return display->findChild<QTableWidget *>(QStringLiteral("tableWidget3d")); }
+
+    QString text(int row, int column) const
+    {
+        QTableWidgetItem *item = bodies()->item(row, column);
+        return item ? item->text() : QStringLiteral("<none>");
+    }
+    QColor colour(int row, int column = 0) const
+    {
+        QTableWidgetItem *item = bodies()->item(row, column);
+        return item ? item->background().color() : QColor();
+    }
+    QStringList markerRow(int row) const
+    {
+        QStringList out;
+        for (int c = 0; c < 4; ++c) {
+            QTableWidgetItem *item = markers()->item(row, c);
+            out << (item ? item->text() : QStringLiteral("<none>"));
+        }
+        return out;
+    }
+
+    // Feeds one line as the dispatch thread would.
+    int feed(const QByteArray &line)
+    {
+        const QByteArray key = line.left(line.indexOf(' '));
+        return display->set_ascii_data(key.constData(), line.constData());
+    }
+
+    QStringList linesStartingWith(const QString &prefix)
+    {
+        QStringList out;
+        for (const QString &l : sim.receivedLines())
+            if (l.startsWith(prefix))
+                out << l;
+        return out;
+    }
+};
+
+// Processes events until `condition` holds or `ms` have passed.
+template <typename F>
+bool waitFor(F condition, int ms = 10000)
+{
+    QDeadlineTimer deadline(ms);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QTest::qWait(5);
+    }
+    return true;
+}
+
+// A "6d" body block with the identity rotation, or the given one.
+inline QByteArray body6d(int id, double x, double y, double z, const char *rotation = "1 0 0 0 1 0 0 0 1")
+{
+    return " [" + QByteArray::number(id) + " 1.000][" + QByteArray::number(x, 'f', 3) + ' '
+           + QByteArray::number(y, 'f', 3) + ' ' + QByteArray::number(z, 'f', 3) + " 0 0 0][" + rotation + ']';
+}
+
+inline QByteArray body6di(int id, int state, double x, double y, double z, const char *rotation = "1 0 0 0 1 0 0 0 1")
+{
+    return " [" + QByteArray::number(id) + ' ' + QByteArray::number(state) + " 1.000]["
+           + QByteArray::number(x, 'f', 3) + ' ' + QByteArray::number(y, 'f', 3) + ' ' + QByteArray::number(z, 'f', 3)
+           + "][" + rotation + ']';
+}
