@@ -86,15 +86,15 @@ void DataDisplay::setupInertialSensorInfo()
         t->setItem(row, 10, emptyCentredItem());
         auto *battery = new BatteryBar(t);
         battery->setValue(-1);
-        battery->hide();
         t->setCellWidget(row, 10, battery);
+        battery->hide();   // after placing it: the table shows what it places
 
         t->setItem(row, 11, emptyCentredItem());
         auto *temperature = new TemperatureBar(t);
         temperature->setValue(-1);
         temperature->setTemperature(0.0);
-        temperature->hide();
         t->setCellWidget(row, 11, temperature);
+        temperature->hide();
 
         if (designation == QLatin1String("none")) {
             listHasInertialSensor.append(false);
