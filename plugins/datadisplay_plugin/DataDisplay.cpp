@@ -56,6 +56,12 @@ inline void setCellText(QTableWidgetItem *item, const QString &text)
         item->setText(text);
 }
 
+inline void setCellBackground(QTableWidgetItem *item, const QBrush &brush)
+{
+    if (item->background() != brush)
+        item->setBackground(brush);
+}
+
 } // namespace
 
 DataDisplay::DataDisplay(IOManager *link, QWidget *parent, BackendVersions *versions, QString moduleVersion)
@@ -233,8 +239,10 @@ void DataDisplay::afterBodyLine()
 
 int DataDisplay::parse6d(char *line)
 {
-    if (!lock.tryLock())
+    if (!lock.tryLock()) {
+        ++dropped;
         return 0;
+    }
     const int result = parse6d_line(line, bodies);
     lock.unlock();
     afterBodyLine();
@@ -243,8 +251,10 @@ int DataDisplay::parse6d(char *line)
 
 int DataDisplay::parse6di(char *line)
 {
-    if (!lock.tryLock())
+    if (!lock.tryLock()) {
+        ++dropped;
         return 0;
+    }
     bool restart = false;
     const int result = parse6di_line(line, bodies, listUnconfirmedSensorRows, &restart);
     lock.unlock();
@@ -256,8 +266,10 @@ int DataDisplay::parse6di(char *line)
 
 int DataDisplay::parse3d(char *line)
 {
-    if (!lock.tryLock())
+    if (!lock.tryLock()) {
+        ++dropped;
         return 0;
+    }
     const int result = parse3d_line(line, markers);
     lock.unlock();
     return result;
@@ -492,16 +504,16 @@ void DataDisplay::updateView6d()
         if (!calibrated) {
             // The multi-user head row keeps whatever it shows until its targets are calibrated.
             if (!(muhActive && i == 0))
-                id->setBackground(baseBrush());
+                setCellBackground(id, baseBrush());
             continue;
         }
         const int k = getIndexBodiesFromId(i);
         if (k < 0 || bodies[size_t(k)].quality == -1.0f) {
-            id->setBackground(QBrush(Qt::red));
+            setCellBackground(id, QBrush(Qt::red));
             continue;
         }
         orvena2_body_type &b = bodies[size_t(k)];
-        id->setBackground(QBrush(b.state <= 0 ? Qt::red : (b.state == 1 ? Qt::yellow : Qt::green)));
+        setCellBackground(id, QBrush(b.state <= 0 ? Qt::red : (b.state == 1 ? Qt::yellow : Qt::green)));
         float angles[3];
         _matrix2angles(angles, b.rotation);
         b.rx = angles[0];
@@ -519,13 +531,17 @@ void DataDisplay::updateView3d()
     QMutexLocker locker(&lock);
     const int n = int(markers.size());
     t->setRowCount(n);
-    t->clearContents();
+    // Every row is rewritten; the items of rows kept from the last tick are
+    // reused, which saves most of the tick's time with 300 markers.
     for (int k = 0; k < n; ++k) {
         const orvena2_marker_type &m = markers[size_t(k)];
-        t->setItem(k, 0, centredItem(QString::number(m.id)));
-        t->setItem(k, 1, valueItem(fixed2(m.x)));
-        t->setItem(k, 2, valueItem(fixed2(m.y)));
-        t->setItem(k, 3, valueItem(fixed2(m.z)));
+        const QString texts[4] = {QString::number(m.id), fixed2(m.x), fixed2(m.y), fixed2(m.z)};
+        for (int c = 0; c < 4; ++c) {
+            if (QTableWidgetItem *item = t->item(k, c))
+                setCellText(item, texts[c]);
+            else
+                t->setItem(k, c, c == 0 ? centredItem(texts[c]) : valueItem(texts[c]));
+        }
     }
 }
 

@@ -60,6 +60,8 @@ public:
     bool isBackoffRestartPending() const { return restartTimeOut.load(); }
     std::vector<int> unconfirmedRows();
     QMutex &dataLock() { return lock; }
+    // Lines dropped because the GUI held the data lock, since construction.
+    unsigned droppedLines() const { return dropped.load(); }
     // Copies of the records, taken under the data lock.
     std::vector<orvena2_body_type> bodyRecords();
     std::vector<orvena2_marker_type> markerRecords();
@@ -147,6 +149,7 @@ private:
     QList<int> listTimeOuts;
     // The dispatch thread's copy of the current line.
     std::vector<char> lineBuffer;
+    std::atomic<unsigned> dropped{0};
     bool registered = false;
     QString registeredBodyKey;
 };
