@@ -144,7 +144,7 @@ void BM_viewTick(benchmark::State &state)
     rig.display->show();
     QApplication::processEvents();
     rig.display->set_mea_started();
-    rig.display->timerUpdateInertialSensorInfo();   // the bars of the 20 hybrid bodies shown
+    QMetaObject::invokeMethod(rig.display.get(), "timerUpdateInertialSensorInfo", Qt::DirectConnection);   // the bars of the 20 hybrid bodies shown
     int frame = 0;
     const QByteArray bodies = line6di(frame);
     const QByteArray markers = line3d(frame);
@@ -164,8 +164,8 @@ void BM_viewTick(benchmark::State &state)
         rig.display->set_ascii_data("6di", b.constData());
         rig.display->set_ascii_data("3d", m.constData());
         state.ResumeTiming();
-        rig.display->updateView6d();
-        rig.display->updateView3d();
+        QMetaObject::invokeMethod(rig.display.get(), "updateView6d", Qt::DirectConnection);
+        QMetaObject::invokeMethod(rig.display.get(), "updateView3d", Qt::DirectConnection);
         table6d->viewport()->repaint();
         table3d->viewport()->repaint();
     }
@@ -185,7 +185,7 @@ void BM_dropShareAt300Hz(benchmark::State &state)
     rig.display->show();
     QApplication::processEvents();
     rig.display->set_mea_started();
-    rig.display->timerUpdateInertialSensorInfo();
+    QMetaObject::invokeMethod(rig.display.get(), "timerUpdateInertialSensorInfo", Qt::DirectConnection);
     double share = 0.0;
     for (auto _ : state) {
         const unsigned droppedBefore = rig.display->droppedLines();
@@ -205,8 +205,8 @@ void BM_dropShareAt300Hz(benchmark::State &state)
         });
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
         while (std::chrono::steady_clock::now() < end) {
-            rig.display->updateView6d();
-            rig.display->updateView3d();
+            QMetaObject::invokeMethod(rig.display.get(), "updateView6d", Qt::DirectConnection);
+            QMetaObject::invokeMethod(rig.display.get(), "updateView3d", Qt::DirectConnection);
             rig.display->repaint();
             QApplication::processEvents();
             std::this_thread::sleep_for(std::chrono::milliseconds(200));

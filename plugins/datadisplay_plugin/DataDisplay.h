@@ -103,7 +103,7 @@ protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 
-public slots:   // private in spirit: the timers drive them; public for the tests
+private slots:
     void updateView3d();
     void updateView6d();
     void updateInertialSensorInfo(bool first);

@@ -107,6 +107,11 @@ public:
         return display->set_ascii_data(key.constData(), line.constData());
     }
 
+    // The view timer's and the inertial timer's slots, as the timers call them.
+    void redraw6d() { QMetaObject::invokeMethod(display.get(), "updateView6d", Qt::DirectConnection); }
+    void redraw3d() { QMetaObject::invokeMethod(display.get(), "updateView3d", Qt::DirectConnection); }
+    void poll() { QMetaObject::invokeMethod(display.get(), "timerUpdateInertialSensorInfo", Qt::DirectConnection); }
+
     QStringList linesStartingWith(const QString &prefix)
     {
         QStringList out;

@@ -66,7 +66,7 @@ void TestDataDisplayInertial::sensorCellsAndFirstPoll()
     QCOMPARE(rig.display->inertialTimer().interval(), 1000);
 
     // The next poll turns it transparent and fills the bars.
-    rig.display->timerUpdateInertialSensorInfo();
+    rig.poll();
     QCOMPARE(rig.colour(1, 3), QColor(Qt::transparent));
     QVERIFY(rig.display->unconfirmedRows().empty());
     QVERIFY(!battery(rig, 1)->isHidden());
@@ -80,7 +80,7 @@ void TestDataDisplayInertial::sensorCellsAndFirstPoll()
 
     // A sensor that is gone turns red again and its bars go.
     QVERIFY(rig.sim.setParam(kSensor, "no"));
-    rig.display->timerUpdateInertialSensorInfo();
+    rig.poll();
     QCOMPARE(rig.colour(1, 3), QColor(Qt::red));
     QVERIFY(battery(rig, 1)->isHidden());
     QVERIFY(temperature(rig, 1)->isHidden());
@@ -88,11 +88,11 @@ void TestDataDisplayInertial::sensorCellsAndFirstPoll()
 
     // A failed presence query: red, no bars touched, nothing reported.
     QVERIFY(rig.sim.setParam(kSensor, "yes"));
-    rig.display->timerUpdateInertialSensorInfo();
+    rig.poll();
     QCOMPARE(rig.colour(1, 3), QColor(Qt::transparent));
     rig.standard.clear();
     QVERIFY(rig.sim.fault("error @ orvena2 get inertial sensor_present"));
-    rig.display->timerUpdateInertialSensorInfo();
+    rig.poll();
     QCOMPARE(rig.colour(1, 3), QColor(Qt::red));
     QVERIFY(!battery(rig, 1)->isHidden());
     QVERIFY(rig.standard.texts().isEmpty());
@@ -121,7 +121,7 @@ void TestDataDisplayInertial::batteryAndTemperature()
     for (const Case &c : cases) {
         QVERIFY(rig.sim.setParam("inertial sensor_battery xs MTw 'a1'", c.battery));
         QVERIFY(rig.sim.setParam("inertial sensor_temperature xs MTw 'a1'", c.temperature));
-        rig.display->timerUpdateInertialSensorInfo();
+        rig.poll();
         const QString what = QStringLiteral("battery %1, temperature %2").arg(c.battery, c.temperature);
         QVERIFY2(battery(rig, 1)->isHidden() == !c.batteryShown, qPrintable(what));
         QVERIFY2(battery(rig, 1)->value() == c.batteryValue, qPrintable(what));
@@ -148,7 +148,7 @@ void TestDataDisplayInertial::backoffSequence()
     // The interval after each timed poll: 29 x 2 s, 15 x 4 s, 8 x 8 s, 4 x 16 s, then 30 s for good.
     QList<int> seen;
     for (int poll = 1; poll <= 62; ++poll) {
-        rig.display->timerUpdateInertialSensorInfo();
+        rig.poll();
         seen << rig.display->inertialTimer().interval();
     }
     QList<int> expected;
@@ -174,7 +174,7 @@ void TestDataDisplayInertial::backoffSequence()
     QVERIFY(!rig.display->inertialTimer().isActive());
     rig.display->set_mea_started();
     QCOMPARE(rig.display->inertialTimer().interval(), 1000);
-    rig.display->timerUpdateInertialSensorInfo();
+    rig.poll();
     QCOMPARE(rig.display->inertialTimer().interval(), 2000);
 }
 
@@ -184,12 +184,12 @@ void TestDataDisplayInertial::restartByInertialData()
     QVERIFY2(rig.start(), qPrintable(rig.error));
     rig.display->set_mea_started();
     for (int k = 0; k < 40; ++k)
-        rig.display->timerUpdateInertialSensorInfo();
+        rig.poll();
     QCOMPARE(rig.display->inertialTimer().interval(), 4000);
 
     // The sensor is missing at the poll: its row is unconfirmed.
     QVERIFY(rig.sim.setParam(kSensor, "no"));
-    rig.display->timerUpdateInertialSensorInfo();
+    rig.poll();
     QCOMPARE(rig.display->unconfirmedRows(), std::vector<int>{1});
     // Lines without inertial data for row 1, or for other rows, change nothing.
     QCOMPARE(rig.feed("6di 2" + body6di(0, 3, 1, 1, 1) + body6di(1, 2, 1, 1, 1)), 0);
@@ -198,11 +198,11 @@ void TestDataDisplayInertial::restartByInertialData()
     QCOMPARE(rig.feed("6di 2" + body6di(0, 2, 1, 1, 1) + body6di(1, 3, 1, 1, 1)), 0);
     QVERIFY(rig.display->isBackoffRestartPending());
     QVERIFY(rig.sim.setParam(kSensor, "yes"));
-    rig.display->timerUpdateInertialSensorInfo();
+    rig.poll();
     QVERIFY(!rig.display->isBackoffRestartPending());
     QCOMPARE(rig.display->inertialTimer().interval(), 2000);
     QCOMPARE(rig.display->backoffIndex(), 1);
-    rig.display->timerUpdateInertialSensorInfo();
+    rig.poll();
     QCOMPARE(rig.display->inertialTimer().interval(), 2000);
 }
 

@@ -154,7 +154,7 @@ void TestDataDisplayTables::redrawBodyStates()
     QCOMPARE(rig.feed("6di 4" + body6di(0, 0, 1, 2, 3) + body6di(1, 1, 4, 5, 6) + body6di(2, 2, 7, 8, 9)
                       + body6di(3, 2, 1, 1, 1)),
              0);
-    rig.display->updateView6d();
+    rig.redraw6d();
     QCOMPARE(rig.colour(0), kRed);
     QCOMPARE(rig.colour(1), kYellow);
     QCOMPARE(rig.colour(2), kGreen);
@@ -167,7 +167,7 @@ void TestDataDisplayTables::redrawBodyStates()
 
     // Body 2 missing from the next line: red, its numbers stay.
     QCOMPARE(rig.feed("6di 2" + body6di(0, 2, 1, 2, 3) + body6di(1, 2, 40, 50, 60)), 0);
-    rig.display->updateView6d();
+    rig.redraw6d();
     QCOMPARE(rig.colour(0), kGreen);
     QCOMPARE(rig.colour(1), kGreen);
     QCOMPARE(rig.text(1, 4), QStringLiteral("40.00"));
@@ -176,7 +176,7 @@ void TestDataDisplayTables::redrawBodyStates()
     QCOMPARE(rig.text(2, 6), QStringLiteral("9.00"));
     // Listed with quality -1: red as well.
     QCOMPARE(rig.feed("6di 1 [0 2 -1.0][1 2 3][1 0 0 0 1 0 0 0 1]"), 0);
-    rig.display->updateView6d();
+    rig.redraw6d();
     QCOMPARE(rig.colour(0), kRed);
     QCOMPARE(rig.text(0, 4), QStringLiteral("1.00"));
 }
@@ -217,13 +217,13 @@ void TestDataDisplayTables::anglesOfTheRotation()
     };
     for (const Case &c : cases) {
         QCOMPARE(rig.feed("6di 1" + body6di(0, 2, 0, 0, 0, c.rotation)), 0);
-        rig.display->updateView6d();
+        rig.redraw6d();
         QCOMPARE((QStringList{rig.text(0, 7), rig.text(0, 8), rig.text(0, 9)}), c.angles);
     }
     // The factor is 180 / 3.141592: 1 rad of rz shows 57.30 (pi would give the same to two
     // decimals), so compare the stored record at full precision.
     QCOMPARE(rig.feed("6di 1" + body6di(0, 2, 0, 0, 0, "0.5403023 -0.841471 0 0.841471 0.5403023 0 0 0 1")), 0);
-    rig.display->updateView6d();
+    rig.redraw6d();
     const std::vector<orvena2_body_type> records = rig.display->bodyRecords();
     QVERIFY(std::abs(records.at(0).rz - float(-57.29579143313326)) < 1e-3f);
 }
@@ -234,7 +234,7 @@ void TestDataDisplayTables::markerTable()
     QVERIFY2(rig.start(), qPrintable(rig.error));
     rig.display->set_mea_started();
     QCOMPARE(rig.feed("3d 2 [7 1.0][1.234 -5 1000] [12 0.5][0 0 -0.004]"), 0);
-    rig.display->updateView3d();
+    rig.redraw3d();
     QTableWidget *t = rig.markers();
     QCOMPARE(t->rowCount(), 2);
     QCOMPARE(rig.markerRow(0), (QStringList{"7", "1.23", "-5.00", "1000.00"}));
@@ -246,12 +246,12 @@ void TestDataDisplayTables::markerTable()
     for (int k = 0; k < 500; ++k)
         many += " [" + QByteArray::number(k) + " 1.0][1 2 3]";
     QCOMPARE(rig.feed(many), 0);
-    rig.display->updateView3d();
+    rig.redraw3d();
     QCOMPARE(t->rowCount(), 300);
     QCOMPARE(rig.markerRow(299).value(0), QStringLiteral("299"));
 
     QCOMPARE(rig.feed("3d "), -1);
-    rig.display->updateView3d();
+    rig.redraw3d();
     QCOMPARE(t->rowCount(), 0);
 }
 
@@ -286,7 +286,7 @@ void TestDataDisplayTables::bodyKeyByVersionAndFixedAngles()
     const QByteArray line6di = "6di 1" + body6di(0, 2, 8, 9, 10);
     rig.feed(line6d);
     rig.feed(line6di);
-    rig.display->updateView6d();
+    rig.redraw6d();
     QCOMPARE(rig.text(0, 4), key == "6d" ? QStringLiteral("5.00") : QStringLiteral("8.00"));
 
     // A failed query is reported and falls back to no fixed angles.
@@ -369,7 +369,7 @@ void TestDataDisplayTables::multiUserHeadRow()
                                   "orvena2 get body calibrated standard b01", "orvena2 get body desc standard b01"}));
     // Rows follow the line's ids: the head is id 0, body b01 id 1.
     QCOMPARE(rig.feed("6di 3" + body6di(0, 2, 1, 1, 1) + body6di(1, 2, 2, 2, 2) + body6di(2, 2, 3, 3, 3)), 0);
-    rig.display->updateView6d();
+    rig.redraw6d();
     QCOMPARE(rig.text(0, 4), QStringLiteral("1.00"));
     QCOMPARE(rig.text(1, 4), QStringLiteral("2.00"));
     QCOMPARE(rig.colour(0), kGreen);
@@ -386,7 +386,7 @@ void TestDataDisplayTables::multiUserHeadRow()
     rig.display->set_mea_started();
     QCOMPARE(rig.display->calibratedRows().value(0), false);
     t->item(0, 0)->setBackground(QBrush(Qt::blue));
-    rig.display->updateView6d();
+    rig.redraw6d();
     QCOMPARE(rig.colour(0), QColor(Qt::blue));
 
     // Without the head: plain rows, identity index.
@@ -405,7 +405,7 @@ void TestDataDisplayTables::stopEmptiesTables()
     rig.display->set_mea_started();
     rig.feed("6di 1" + body6di(0, 2, 1, 1, 1));
     rig.feed("3d 1 [1 1.0][1 2 3]");
-    rig.display->updateView3d();
+    rig.redraw3d();
     QCOMPARE(rig.markers()->rowCount(), 1);
     rig.display->set_mea_stopped();
     QCOMPARE(rig.bodies()->rowCount(), 0);
