@@ -2,7 +2,8 @@
 // and "3d" with 300 markers through set_ascii_data (copy, parse, store under
 // the lock) against OrvenaParser on the same lines; one view tick of both
 // tables (100 body rows, 20 of them with gauges, 300 markers) with the
-// offscreen repaint; and the share of lines the try-lock drops while lines
+// offscreen repaint, of the changed cells as the program does it and of both
+// whole viewports as the worst case; and the share of lines the try-lock drops while lines
 // come at 300 Hz and the view ticks at 5 Hz.
 
 #include "DataDisplay.h"
@@ -90,6 +91,19 @@ void fillController(MapLink &link)
     }
 }
 
+// Counts the paint events a widget gets.
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
 struct Rig {
     QTemporaryDir home;
     MapLink link;
@@ -157,6 +171,8 @@ void BM_viewTick(benchmark::State &state)
         return;
     }
     QApplication::processEvents();
+    PaintCounter counter;
+    table6d->viewport()->installEventFilter(&counter);
     for (auto _ : state) {
         state.PauseTiming();
         const QByteArray b = line6di(++frame);
@@ -166,16 +182,24 @@ void BM_viewTick(benchmark::State &state)
         state.ResumeTiming();
         QMetaObject::invokeMethod(rig.display.get(), "updateView6d", Qt::DirectConnection);
         QMetaObject::invokeMethod(rig.display.get(), "updateView3d", Qt::DirectConnection);
-        table6d->viewport()->repaint();
-        table3d->viewport()->repaint();
+        if (state.range(0) == 1) {
+            // Worst case: both viewports painted whole, the gauges included.
+            table6d->viewport()->repaint();
+            table3d->viewport()->repaint();
+        } else {
+            // What the program does: Qt paints the cells that changed.
+            QApplication::sendPostedEvents();
+            QApplication::processEvents();
+        }
     }
     state.counters["rows3d"] = table3d->rowCount();
+    state.counters["body paints/tick"] = double(counter.paints) / double(std::max<int64_t>(1, state.iterations()));
     // Share of one core at the display's 5 ticks a second.
     state.counters["core at 5 Hz"] =
         benchmark::Counter(double(state.iterations()) / 5.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     rig.display->set_mea_stopped();
 }
-BENCHMARK(BM_viewTick)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_viewTick)->Unit(benchmark::kMillisecond)->UseRealTime()->ArgName("fullRepaint")->Arg(0)->Arg(1);
 
 // Lines at 300 Hz from a second thread while the GUI thread ticks the view
 // every 200 ms; reports the share of lines dropped at the held lock.
