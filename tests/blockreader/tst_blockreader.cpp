@@ -134,7 +134,10 @@ void TestBlockReader::consecutiveBlocks()
     QVERIFY(!string_get_block(p, "i", ints, nullptr));
     // A number is never read past the block's end.
     QByteArray cut = "[1 2]3 4";
-    QVERIFY(!string_get_block(cut.data(), "iii", ints, nullptr));
+    int three[3] = {0, 0, 0};
+    QVERIFY(!string_get_block(cut.data(), "iii", three, nullptr));
+    QCOMPARE(three[1], 2);
+    QCOMPARE(three[2], 0);
     QCOMPARE(cut, QByteArray("[1 2]3 4"));
 }
 
