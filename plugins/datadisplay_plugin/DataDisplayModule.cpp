@@ -1,7 +1,7 @@
 #include "DataDisplayModule.h"
 
 #include "DataDisplay.h"
-#include "ModuleTypes.h"
+#include "ModuleParams.h"
 
 #include <QAction>
 #include <QDockWidget>
@@ -23,16 +23,7 @@ QString DataDisplayModule::get_module_version() const
 
 void DataDisplayModule::set_param(QString name, QVariant value)
 {
-    registerModuleTypes();
-    if (name == QLatin1String("CommandManager")) {
-        iom = value.canConvert<IOManager *>() ? value.value<IOManager *>() : nullptr;
-    } else if (name == QLatin1String("ModuleParent")) {
-        parent_widget = value.value<QWidget *>();
-    } else if (name == QLatin1String("BackendVersions")) {
-        be_versions = value.canConvert<BackendVersions *>() ? value.value<BackendVersions *>() : nullptr;
-    } else if (name == QLatin1String("ObserverMode")) {
-        observer_mode = value.type() == QVariant::Bool && value.toBool();
-    }
+    storeModuleParam(name, value, iom, parent_widget, be_versions, observer_mode);
 }
 
 QList<_GuiElement *> DataDisplayModule::get_gui_elements()

@@ -1,14 +1,12 @@
-// The tracking data display in-process against a fresh orvena2-sim: a link,
-// a bus spy on the event display, a temporary home for the preferences and
-// the display itself, built as the module builds it.
+// The tracking data display in-process against a fresh orvena2-sim: the
+// shared sim link rig, a temporary home for the preferences and the display
+// itself, built as the module builds it.
 #pragma once
 
 #include "BackendVersions.h"
 #include "BexTableWidget.h"
 #include "DataDisplay.h"
-#include "IOManagerUdpTcp.h"
-#include "LinkSpies.h"
-#include "SimFixture.h"
+#include "SimLinkRig.h"
 #include "TempHome.h"
 
 #include <QApplication>
@@ -19,53 +17,37 @@
 
 #include <memory>
 
-class DataDisplayRig
+class DataDisplayRig : public SimLinkRig
 {
 public:
     TempHome home;
-    SimFixture sim;
-    BoxSpy boxes;
-    BusSpy standard;
-    std::unique_ptr<IOManagerUdpTcp> io;
-    BackendVersions versions;
     std::unique_ptr<DataDisplay> display;
     QString error;
 
     DataDisplayRig() = default;
     DataDisplayRig(const DataDisplayRig &) = delete;
     DataDisplayRig &operator=(const DataDisplayRig &) = delete;
-    ~DataDisplayRig()
-    {
-        display.reset();
-        io.reset();
-    }
+    ~DataDisplayRig() override { display.reset(); }
 
     // Starts the sim with the parameters ("parameter = value") set, connects,
-    // and builds the display unless `build` is false.
+    // and builds the display unless `build` is false. Event display messages
+    // are in `events`.
     bool start(int protocolMinor = 12, const QStringList &params = {}, bool build = true)
     {
-        if (!sim.start()) {
-            error = sim.lastError();
-            return false;
-        }
-        sim.setParam(QStringLiteral("system protocol_version"), QStringLiteral("v1.%1").arg(protocolMinor));
+        QList<QPair<QString, QString>> pairs;
         for (const QString &p : params) {
             const int sep = p.indexOf(QLatin1String(" = "));
-            if (sep < 0 || !sim.setParam(p.left(sep), p.mid(sep + 3))) {
-                error = QStringLiteral("cannot set ") + p;
+            if (sep < 0) {
+                error = QStringLiteral("bad parameter ") + p;
                 return false;
             }
+            pairs.append({p.left(sep), p.mid(sep + 3)});
         }
-        io = std::make_unique<IOManagerUdpTcp>(&boxes);
-        unsigned short localPort = 0;
-        if (io->init(sim.address().toLatin1().constData(), sim.port(), &localPort) != 0) {
-            error = QStringLiteral("no link");
+        if (!startLink(1, protocolMinor, pairs)) {
+            error = QStringLiteral("no sim or link: ") + sim.lastError();
             return false;
         }
-        io->register_message_receiver("standard", &standard);
-        versions.protocol_version = VersionInfo(1, protocolMinor, 0);
         versions.system_version = VersionInfo(2, 14, 1);
-        sim.clearLog();
         if (build)
             buildDisplay();
         return true;

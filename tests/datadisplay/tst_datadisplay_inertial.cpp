@@ -90,12 +90,12 @@ void TestDataDisplayInertial::sensorCellsAndFirstPoll()
     QVERIFY(rig.sim.setParam(kSensor, "yes"));
     rig.poll();
     QCOMPARE(rig.colour(1, 3), QColor(Qt::transparent));
-    rig.standard.clear();
+    rig.events.clear();
     QVERIFY(rig.sim.fault("error @ orvena2 get inertial sensor_present"));
     rig.poll();
     QCOMPARE(rig.colour(1, 3), QColor(Qt::red));
     QVERIFY(!battery(rig, 1)->isHidden());
-    QVERIFY(rig.standard.texts().isEmpty());
+    QVERIFY(rig.events.texts().isEmpty());
 }
 
 void TestDataDisplayInertial::batteryAndTemperature()
@@ -242,14 +242,14 @@ void TestDataDisplayInertial::fixedAngleWarning()
     DataDisplayRig rig;
     QVERIFY2(rig.start(12, {"standard fixed_angle_present = yes"}), qPrintable(rig.error));
     rig.display->set_mea_started();
-    QCOMPARE(rig.standard.texts().filter("WARNING"), QStringList{warning});
-    QCOMPARE(rig.standard.messages().last().sender, QStringLiteral("Orvena2"));
-    QCOMPARE(rig.standard.messages().last().type, 1);
+    QCOMPARE(rig.events.texts().filter("WARNING"), QStringList{warning});
+    QCOMPARE(rig.events.messages().last().sender, QStringLiteral("Orvena2"));
+    QCOMPARE(rig.events.messages().last().type, 1);
 
     DataDisplayRig plain;
     QVERIFY2(plain.start(), qPrintable(plain.error));
     plain.display->set_mea_started();
-    QVERIFY(plain.standard.texts().filter("WARNING").isEmpty());
+    QVERIFY(plain.events.texts().filter("WARNING").isEmpty());
 }
 
 QTEST_MAIN(TestDataDisplayInertial)

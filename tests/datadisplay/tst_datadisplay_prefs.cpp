@@ -81,7 +81,7 @@ void TestDataDisplayPrefs::missingFileIsSilent()
     QVERIFY2(rig.start(), qPrintable(rig.error));
     QVERIFY(!QFile::exists(prefsFile()));
     QCOMPARE(rig.display->preferencesFile(), prefsFile());
-    QVERIFY(preferenceMessages(rig.standard).isEmpty());
+    QVERIFY(preferenceMessages(rig.events).isEmpty());
 }
 
 void TestDataDisplayPrefs::savedBytesWithHiddenColumns()
@@ -97,7 +97,7 @@ void TestDataDisplayPrefs::savedBytesWithHiddenColumns()
     body[3] = body[10] = body[11] = 60;
     rig.display->about_to_exit();
     QCOMPARE(readPrefs(), expectedFile(body, marker));
-    QVERIFY(preferenceMessages(rig.standard).isEmpty());
+    QVERIFY(preferenceMessages(rig.events).isEmpty());
     // No temporary file is left beside it.
     QCOMPARE(QDir(prefsFolder()).entryList(QDir::Files), QStringList{"datadisplay-preferences.xml"});
 }
@@ -125,7 +125,7 @@ void TestDataDisplayPrefs::roundTrip()
     // Hidden columns were saved as 60 and come back with it when shown.
     rig.bodies()->setColumnHidden(10, false);
     QCOMPARE(rig.bodies()->columnWidth(10), 60);
-    QVERIFY(preferenceMessages(rig.standard).isEmpty());
+    QVERIFY(preferenceMessages(rig.events).isEmpty());
 }
 
 void TestDataDisplayPrefs::widthValues_data()
@@ -157,7 +157,7 @@ void TestDataDisplayPrefs::widthValues()
     const int expected = taken ? attribute.mid(8, attribute.size() - 9).toInt() : builtIn;
     QCOMPARE(reference.bodies()->columnWidth(1), expected);
     QCOMPARE(reference.markers()->columnWidth(2), taken ? expected : markerBuiltIn);
-    QVERIFY(preferenceMessages(reference.standard).isEmpty());
+    QVERIFY(preferenceMessages(reference.events).isEmpty());
 }
 
 void TestDataDisplayPrefs::readErrors_data()
@@ -211,8 +211,8 @@ void TestDataDisplayPrefs::readErrors()
                        .arg(column)
                        .arg(message);
     }
-    QCOMPARE(preferenceMessages(rig.standard), QStringList{expected});
-    QCOMPARE(rig.standard.messages().first().sender, QStringLiteral("Orvena2"));
+    QCOMPARE(preferenceMessages(rig.events), QStringList{expected});
+    QCOMPARE(rig.events.messages().first().sender, QStringLiteral("Orvena2"));
     // The built-in widths stay (column 1 is widened from its header's width, never 77).
     QVERIFY(rig.bodies()->columnWidth(1) != 77);
 }
@@ -228,7 +228,7 @@ void TestDataDisplayPrefs::unwritableFolder()
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     rig.display->about_to_exit();
-    QCOMPARE(preferenceMessages(rig.standard),
+    QCOMPARE(preferenceMessages(rig.events),
              QStringList{QStringLiteral("Error: Writing data display preferences. Directory %1 doesn't exist and "
                                         "cannot be created")
                              .arg(prefsFolder())});
@@ -240,7 +240,7 @@ void TestDataDisplayPrefs::unwritableFile()
     QVERIFY2(rig.start(), qPrintable(rig.error));
     QVERIFY(QDir().mkpath(prefsFile()));   // the file's name is taken by a folder
     rig.display->about_to_exit();
-    QCOMPARE(preferenceMessages(rig.standard),
+    QCOMPARE(preferenceMessages(rig.events),
              QStringList{QStringLiteral("Error: Writing data display preferences. File %1 cannot be opened for "
                                         "writing")
                              .arg(prefsFile())});

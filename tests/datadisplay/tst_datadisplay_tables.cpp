@@ -292,10 +292,10 @@ void TestDataDisplayTables::bodyKeyByVersionAndFixedAngles()
     // A failed query is reported and falls back to no fixed angles.
     if (minor >= 12) {
         QVERIFY(rig.sim.fault("error @ orvena2 get standard fixed_angle_present"));
-        rig.standard.clear();
+        rig.events.clear();
         rig.display->updateFixedAnglePresent();
         QVERIFY(!rig.display->isFixedAnglePresent());
-        QCOMPARE(rig.standard.texts(), QStringList{"Error: Unable to get fixed angle present"});
+        QCOMPARE(rig.events.texts(), QStringList{"Error: Unable to get fixed angle present"});
     }
 }
 
@@ -308,7 +308,7 @@ void TestDataDisplayTables::outputActivation()
              (QStringList{"orvena2 get output available 6di", "orvena2 get output active chmon 6di",
                           "orvena2 set output active chmon 6di yes", "orvena2 get output available 3d",
                           "orvena2 get output active chmon 3d"}));
-    QVERIFY(rig.standard.texts().isEmpty());
+    QVERIFY(rig.events.texts().isEmpty());
 
     struct Case {
         QString param;
@@ -339,10 +339,10 @@ void TestDataDisplayTables::outputActivation()
         if (!c.fault.isEmpty())
             QVERIFY(rig.sim.fault(c.fault));
         rig.sim.clearLog();
-        rig.standard.clear();
+        rig.events.clear();
         rig.display->activateOutput("6d");
         QCOMPARE(rig.sim.receivedLines(), c.wire);
-        QCOMPARE(rig.standard.texts(), QStringList{c.message});
+        QCOMPARE(rig.events.texts(), QStringList{c.message});
     }
 }
 
