@@ -15,6 +15,7 @@
 #include "RoomCalSim.h"
 #include "Monitor2dSim.h"
 #include "SimController.h"
+#include "StandardBodiesSim.h"
 #include "StreamSim.h"
 #include "SynccardSim.h"
 #include "SystemSim.h"
@@ -42,4 +43,5 @@ void addStandardSimulators(SimController &sim)
     sim.addSimulator(std::make_unique<RoomCalSim>(sim));
     sim.addSimulator(std::make_unique<TargetLibSim>(sim));
     sim.addSimulator(std::make_unique<MeasurementToolSim>(sim));
+    sim.addSimulator(std::make_unique<StandardBodiesSim>(sim));
 }

@@ -131,6 +131,17 @@ QByteArray StreamSim::buildFrame(quint32 frame, double t, const QList<QByteArray
             s.hybrid.append(!sensor.isEmpty() && sensor != "none");
         }
     }
+    if (keys.contains("6d") || keys.contains("6di")) {
+        for (int i = 0; i < s.bodies; ++i) {
+            s.bodyMissing.append(sim_.store().value("sim stream body_missing " + bodyName(i)).value_or("no").trimmed()
+                                 == "yes");
+            bool ok = false;
+            const int state = sim_.store().value("sim stream body_state " + bodyName(i)).value_or("-1").trimmed().toInt(&ok);
+            s.bodyState.append(ok ? qBound(-1, state, 255) : -1);
+        }
+        s.head = sim_.store().value("navrod multiuser_with_head").value_or("no").trimmed() == "yes"
+                 && storeInt("body number_of_bodies multiusernavrod_head", 0, kMaxBodies) > 0;
+    }
     if (keys.contains("6dmt2")) {
         for (int k = 0; k < s.tools; ++k) {
             bool ok = false;

@@ -17,6 +17,12 @@
 // measurementtool_reference", "sim stream references"; hands "fingertracking
 // number_of_hands", "body number_of_bodies fingertracking"; human models
 // "sim stream human_models". None of them: 0.
+//
+// Standard bodies in "6d" and "6di": "sim stream body_missing bNN yes" leaves
+// a body out of the line, "sim stream body_state bNN <state>" gives it that
+// "6di" state. While "navrod multiuser_with_head" is yes and "body
+// number_of_bodies multiusernavrod_head" is above 0, the head target comes
+// first with id 0 and the standard bodies follow from id 1.
 #pragma once
 
 #include "Simulator.h"

@@ -311,14 +311,42 @@ std::array<Pose, kHumanJoints> human(int m, double t)
 
 // ---- the lines
 
+// The multi-user head target: a head looking around above the middle of the room.
+Pose headTarget(double t)
+{
+    return {{100.0 * std::sin(0.2 * t), 150.0 * std::cos(0.25 * t), 1700.0 + 20.0 * std::sin(0.9 * t)},
+            fromAngles(10.0 * std::sin(0.4 * t), 5.0 * std::sin(0.3 * t), 40.0 * std::sin(0.15 * t))};
+}
+
+// The bodies of a "6d" or "6di" line, with their ids: the head first when
+// there is one, then every standard body not left out.
+struct ListedBody {
+    int id;
+    int index;   // standard body index; -1 for the head
+    Pose pose;
+};
+
+QVector<ListedBody> listedBodies(const SceneSetup &s, double t)
+{
+    QVector<ListedBody> out;
+    const int shift = s.head ? 1 : 0;
+    if (s.head)
+        out.append({0, -1, headTarget(t)});
+    for (int i = 0; i < s.bodies; ++i) {
+        if (!s.bodyMissing.value(i, false))
+            out.append({i + shift, i, standardBody(i, t)});
+    }
+    return out;
+}
+
 void line6d(QByteArray &out, const SceneSetup &s, double t)
 {
-    out += "6d " + integer(s.bodies);
-    for (int i = 0; i < s.bodies; ++i) {
-        const Pose pose = standardBody(i, t);
-        out += " [" + integer(i) + " 1.000]";
-        putPositionAngles(out, pose);
-        putRotation(out, pose.r);
+    const QVector<ListedBody> bodies = listedBodies(s, t);
+    out += "6d " + integer(bodies.size());
+    for (const ListedBody &b : bodies) {
+        out += " [" + integer(b.id) + " 1.000]";
+        putPositionAngles(out, b.pose);
+        putRotation(out, b.pose.r);
     }
 }
 
@@ -428,12 +456,15 @@ void line6dj(QByteArray &out, const SceneSetup &s, double t)
 // Hybrid bodies report state 3 (optical and inertial), the others 2 (optical only).
 void line6di(QByteArray &out, const SceneSetup &s, double t)
 {
-    out += "6di " + integer(s.bodies);
-    for (int i = 0; i < s.bodies; ++i) {
-        const Pose pose = standardBody(i, t);
-        out += " [" + integer(i) + ' ' + integer(s.hybrid.value(i, false) ? 3 : 2) + " 1.000]";
-        putPosition(out, pose.p);
-        putRotation(out, pose.r);
+    const QVector<ListedBody> bodies = listedBodies(s, t);
+    out += "6di " + integer(bodies.size());
+    for (const ListedBody &b : bodies) {
+        int state = s.hybrid.value(b.index, false) ? 3 : 2;
+        if (s.bodyState.value(b.index, -1) >= 0)
+            state = s.bodyState.value(b.index);
+        out += " [" + integer(b.id) + ' ' + integer(state) + " 1.000]";
+        putPosition(out, b.pose.p);
+        putRotation(out, b.pose.r);
     }
 }
 

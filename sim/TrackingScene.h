@@ -38,6 +38,9 @@ struct ToolHold {
 struct SceneSetup {
     int bodies = 0;              // standard bodies: "6d", "6di"
     QVector<bool> hybrid;        // per standard body: carries an inertial sensor
+    QVector<bool> bodyMissing;   // per standard body: left out of "6d" and "6di"
+    QVector<int> bodyState;      // per standard body: "6di" state to report; -1 (or none) the usual one
+    bool head = false;           // multi-user head target: id 0, the standard bodies follow from id 1
     int markers = 0;             // single markers: "3d"
     int cameras = 0;             // one "2dmon" line each
     QVector<CameraImage> images; // per camera; cameras beyond the list see the moving markers

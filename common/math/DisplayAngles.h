@@ -3,24 +3,33 @@
 
 #include <cmath>
 
-// The three angles the tracking displays show for a body, in degrees, from
-// the nine rotation values of a data line in the order of the line:
-// rx = -atan2(r7, r8), ry = asin(r6), rz = -atan2(r3, r0).
-// The factor is 180 / 3.141592 rather than 180 / pi: the displays have always
-// shown these figures, and operators compare them with older records.
-namespace displayangles {
+// The angles the data displays show, in degrees, from the nine rotation
+// values r0 .. r8 of a data line (in the order of the line):
+//     angles[0] = rx = -atan2(r7, r8)
+//     angles[1] = ry =  asin(r6)
+//     angles[2] = rz = -atan2(r3, r0)
+// The factor is 180 / 3.141592, not 180 / pi: the displays have always shown
+// these values, and operators compare them with older records.
+// A sine value a hair beyond 1 (rounding in the line) counts as 1, so the
+// display shows 90.00 and not "nan". Header only; works on float and double
+// records alike.
+constexpr double kDisplayAngleFactor = 57.29579143313326;
 
-constexpr double kDegreesPerRadian = 57.29579143313326;
-
-inline void fromRotation(double *angles, const double *rot)
+template <typename A, typename R>
+inline void _matrix2angles(A *angles, const R *rot)
 {
-    angles[0] = -std::atan2(rot[7], rot[8]) * kDegreesPerRadian;
-    // asin of a value rounded just beyond 1 would be NaN: clamp to the domain.
-    const double s = rot[6] > 1.0 ? 1.0 : (rot[6] < -1.0 ? -1.0 : rot[6]);
-    angles[1] = std::asin(s) * kDegreesPerRadian;
-    angles[2] = -std::atan2(rot[3], rot[0]) * kDegreesPerRadian;
+    angles[0] = static_cast<A>(-std::atan2(double(rot[7]), double(rot[8])) * kDisplayAngleFactor);
+    const double s = double(rot[6]);
+    angles[1] = static_cast<A>(std::asin(s > 1.0 ? 1.0 : (s < -1.0 ? -1.0 : s)) * kDisplayAngleFactor);
+    angles[2] = static_cast<A>(-std::atan2(double(rot[3]), double(rot[0])) * kDisplayAngleFactor);
 }
 
+namespace displayangles {
+// The same for double records: rx, ry, rz into angles[0..2].
+inline void fromRotation(double *angles, const double *rot)
+{
+    _matrix2angles(angles, rot);
+}
 } // namespace displayangles
 
 #endif

@@ -1,73 +1,9 @@
 #include "Monitor2dData.h"
 
-#include <cerrno>
-#include <cfloat>
-#include <climits>
+#include "BlockReader.h"
+
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
-
-namespace {
-
-// Integers as strtol reads them with base 0 (0x hex, leading 0 octal),
-// limited to the int range.
-int read_int(const char *text, char **end)
-{
-    errno = 0;
-    const long v = std::strtol(text, end, 0);
-    if (v > INT_MAX)
-        return INT_MAX;
-    if (v < INT_MIN)
-        return INT_MIN;
-    return static_cast<int>(v);
-}
-
-float read_float(const char *text, char **end)
-{
-    const double v = std::strtod(text, end);
-    if (v > FLT_MAX)
-        return FLT_MAX;
-    if (v < -FLT_MAX)
-        return -FLT_MAX;
-    return static_cast<float>(v);
-}
-
-// Reads the first bracketed block of `text`: one number per letter of `types`
-// ('i' into ints, 'f' into floats, each with its own slot counter). Returns
-// the position behind the block, or null. The closing bracket is replaced by
-// a NUL during the call so that no number is read past the block.
-char *string_get_block(char *text, const char *types, int *ints, float *floats)
-{
-    char *open = std::strchr(text, '[');
-    if (!open)
-        return nullptr;
-    char *close = std::strchr(open + 1, ']');
-    if (!close)
-        return nullptr;
-    *close = '\0';
-    char *pos = open + 1;
-    int ni = 0;
-    int nf = 0;
-    bool ok = true;
-    for (const char *t = types; *t && ok; ++t) {
-        char *end = pos;
-        if (*t == 'i') {
-            ints[ni++] = read_int(pos, &end);
-        } else if (*t == 'f') {
-            floats[nf++] = read_float(pos, &end);
-        } else {
-            ok = false;
-            break;
-        }
-        if (end == pos)
-            ok = false;
-        pos = end;
-    }
-    *close = ']';
-    return ok ? close + 1 : nullptr;
-}
-
-} // namespace
 
 void init_cam_record(orvena2_cam_type *record, int cam_index)
 {
@@ -89,11 +25,10 @@ int parse2dmon_line(char *line, orvena2_cam_type *out)
     if (!line || !out || std::strncmp(line, "2dmon ", 6) != 0)
         return -1;
     char *pos = line + 6;
-    char *end = pos;
-    read_int(pos, &end);
-    if (end == pos)
+    int frame = 0;
+    pos = string_get_i(pos, &frame);
+    if (!pos)
         return -1;
-    pos = end;
 
     int head_i[3];
     float head_f[1];

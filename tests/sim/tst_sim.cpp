@@ -313,6 +313,14 @@ void TestSim::protocol_data()
         << Exchanges{{"orvena2 dance", "orvena2 err -1 \"unknown command\""},
                      {"orvena2 get", "orvena2 err -1 \"unknown command\""},
                      {"hello", "orvena2 err -1 \"unknown command\""}};
+    QTest::newRow("standard bodies counted under both names")
+        << Exchanges{{"orvena2 get standard number_of_bodies", "orvena2 set standard number_of_bodies 3"},
+                     {"orvena2 set standard number_of_bodies 5", "orvena2 ok"},
+                     {"orvena2 get body number_of_bodies standard", "orvena2 set body number_of_bodies standard 5"},
+                     {"orvena2 set body number_of_bodies standard 2", "orvena2 ok"},
+                     {"orvena2 get standard number_of_bodies", "orvena2 set standard number_of_bodies 2"},
+                     {"orvena2 set standard number_of_bodies -1", "orvena2 err -6 \"value out of range\""},
+                     {"orvena2 set standard number_of_bodies many", "orvena2 err -6 \"value out of range\""}};
     QTest::newRow("acknowledged commands")
         << Exchanges{{"orvena2 init", "orvena2 ok"},
                      {"orvena2 reinit", "orvena2 ok"},

@@ -233,6 +233,7 @@ private slots:
     void formatsAgree();
     void motionIsSmooth();
     void seedDetailsPerItem();
+    void headTargetAndBodyControls();
     void datagramSplit_data();
     void datagramSplit();
     void largestFrameFitsDatagrams();
@@ -523,6 +524,42 @@ void TestSimStream::seedDetailsPerItem()
     QCOMPARE(parser.getInertial(0)->state, 2);
     QCOMPARE(parser.getInertial(1)->state, 3);   // optical and inertial
     QCOMPARE(parser.getInertial(2)->state, 2);
+}
+
+void TestSimStream::headTargetAndBodyControls()
+{
+    // The head target leads with id 0 while multi-user with head is on; b02 is left out, b03 reports state 1.
+    const auto sim = makeSim({"navrod multiuser_with_head = yes", "body number_of_bodies multiusernavrod_head = 1",
+                              "sim stream body_missing b02 = yes", "sim stream body_state b03 = 1",
+                              "body inertial_sensor standard b01 = xs MTw 'a1'"});
+    QVERIFY(sim);
+    StreamSim stream(*sim);
+    const QRegularExpression head(R"(\[(\d+) (\d+ )?1\.000\])");
+    auto blocks = [&](const QByteArray &line) {
+        QStringList out;
+        auto it = head.globalMatch(QString::fromLatin1(line));
+        while (it.hasNext())
+            out << it.next().captured(0);
+        return out;
+    };
+    const QList<QByteArray> lines = frameLines(stream.buildFrame(1, 3.0, {"6d", "6di"}));
+    QCOMPARE(lines.size(), 2);
+    QVERIFY(lines.at(0).startsWith("6d 3 "));
+    QCOMPARE(blocks(lines.at(0)), (QStringList{"[0 1.000]", "[1 1.000]", "[3 1.000]"}));
+    QVERIFY(lines.at(1).startsWith("6di 3 "));
+    QCOMPARE(blocks(lines.at(1)), (QStringList{"[0 2 1.000]", "[1 3 1.000]", "[3 1 1.000]"}));
+    OrvenaParser parser;
+    QVERIFY(parseFrame(parser, stream.buildFrame(2, 3.0, {"6d", "6di"})).isEmpty());
+
+    // Without head targets, or with the head off, the bodies keep their own ids.
+    sim->store().overrideValue("body number_of_bodies multiusernavrod_head", "0");
+    QCOMPARE(blocks(frameLines(stream.buildFrame(3, 3.0, {"6d"})).value(0)),
+             (QStringList{"[0 1.000]", "[2 1.000]"}));
+    sim->store().overrideValue("body number_of_bodies multiusernavrod_head", "1");
+    sim->store().overrideValue("navrod multiuser_with_head", "no");
+    sim->store().overrideValue("sim stream body_missing b02", "no");
+    QCOMPARE(blocks(frameLines(stream.buildFrame(4, 3.0, {"6d"})).value(0)),
+             (QStringList{"[0 1.000]", "[1 1.000]", "[2 1.000]"}));
 }
 
 void TestSimStream::datagramSplit_data()
