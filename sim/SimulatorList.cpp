@@ -19,6 +19,7 @@
 #include "SynccardSim.h"
 #include "SystemSim.h"
 #include "TargetLibSim.h"
+#include "UpdateSim.h"
 
 #include <memory>
 
@@ -42,4 +43,5 @@ void addStandardSimulators(SimController &sim)
     sim.addSimulator(std::make_unique<RoomCalSim>(sim));
     sim.addSimulator(std::make_unique<TargetLibSim>(sim));
     sim.addSimulator(std::make_unique<MeasurementToolSim>(sim));
+    sim.addSimulator(std::make_unique<UpdateSim>(sim));
 }
