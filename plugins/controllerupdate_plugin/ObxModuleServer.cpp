@@ -29,6 +29,11 @@ QStringList words(const char *text)
 
 } // namespace
 
+bool cameraImageApplies(const CamUpdateData *img, const VersionInfo &installed, bool preRelease)
+{
+    return obxLessEq(img->getMinVer(), installed) && (obxLess(installed, img->getNewVer()) || preRelease);
+}
+
 bool versionIsLess(QString &a, QString &b)
 {
     auto versionOf = [](const QString &path) {
@@ -406,9 +411,11 @@ void ObxModuleServer::addCameraUpdatesToListObxDisplay()
         QString rest = text;
         if (!normal.isEmpty())
             rest.remove(normal, Qt::CaseSensitive);
-        // One row per image made for this model: each row streams its own image.
+        // One row per image made for this model and able to update this
+        // camera: each row streams its own image.
         for (CamUpdateData *img : listCamUpdateData) {
-            if (!img->getCamModels()->contains(model, Qt::CaseSensitive))
+            if (!img->getCamModels()->contains(model, Qt::CaseSensitive)
+                || !cameraImageApplies(img, version, !rest.isEmpty()))
                 continue;
             ObxDisplay *row = new ObxDisplay(nullptr, nullptr);
             row->selected = true;

@@ -15,6 +15,10 @@ class ObxData;
 class ObxDisplay;
 struct BackendVersions;
 
+// Whether a camera image updates a camera at this version (a pre-release
+// camera takes the image's release again).
+bool cameraImageApplies(const CamUpdateData *img, const VersionInfo &installed, bool preRelease);
+
 // File-name version order of image files (prefix "Orvena2_" / "LUXIRA5_" dropped).
 bool versionIsLess(QString &a, QString &b);
 

@@ -9,6 +9,7 @@
 #include "IOManager.h"
 #include "ObxData.h"
 #include "ObxDisplay.h"
+#include "ObxModuleServer.h"
 #include "ObxController.h"
 #include "ObxVersion.h"
 #include "chunk_codec.h"
@@ -172,9 +173,7 @@ int ObxWizardPage::do_cam_update(ObxDisplay *row)
     if (!img)
         return 0;
     // The row's own image, when the camera's version lets it apply.
-    const bool applies = obxLessEq(img->getMinVer(), row->fromVersion)
-                         && (obxLess(row->fromVersion, img->getNewVer()) || row->preRelease);
-    if (!applies)
+    if (!cameraImageApplies(img, row->fromVersion, row->preRelease))
         return 0;
     showWhatInDialog(tr("Updating camera c%1").arg(row->cameraIndex + 1, 2, 10, QLatin1Char('0')), QString());
     int result = readCamFileInfo(false, row->cameraIndex, img->getFilename());
