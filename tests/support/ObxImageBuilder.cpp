@@ -93,7 +93,9 @@ QByteArray TestCameraImage::build() const
         word(out, m);
     word(out, 0);
     word(out, unsigned(blockCountField >= 0 ? blockCountField : blocks.size()));
-    for (int i = 0; i < blocks.size(); ++i) {
+    // The table names as many blocks as the count says, payloads or not.
+    const int entries = qMax(int(blocks.size()), blockCountField);
+    for (int i = 0; i < entries; ++i) {
         for (int k = 0; k < 6; ++k)
             word(out, 0);
         longWord(out, 0);
