@@ -97,6 +97,9 @@ int ObxWizardPage::streamControllerBlock(ObxData *data, int blockIndex, int done
     const QString cannotRead = tr("cannot read file ") + path;
     const QString noUpdateFile = tr("no software update file ") + path;
 
+    // A table entry pointing at or past the end of the file names no block.
+    if (obxio::remaining(f) == 0)
+        return fail(noUpdateFile, 1, -4);
     unsigned magic = 0, nameLength = 0, maxLength = 0;
     unsigned long count = 0;
     if (!obxio::readWord(f, &magic) || !obxio::readWord(f, &nameLength))

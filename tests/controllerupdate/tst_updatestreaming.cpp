@@ -244,7 +244,7 @@ private slots:
         QTest::newRow("name over 29") << 3 << "no software update file " << -4;
         QTest::newRow("no packets") << 4 << "no software update file " << -4;
         QTest::newRow("count beyond the file") << 5 << "no software update file " << -4;
-        QTest::newRow("offset beyond the file") << 6 << "cannot read file " << -3;
+        QTest::newRow("offset beyond the file") << 6 << "no software update file " << -4;
     }
 
     void damagedBlocksSendNothing()
