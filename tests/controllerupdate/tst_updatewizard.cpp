@@ -402,12 +402,33 @@ private slots:
         QVERIFY(wiz.button(QWizard::NextButton)->isEnabled());
     }
 
-    void cameraRunOffersOnlyOk()
+    void cameraRun_data()
     {
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("version");
+        QTest::newRow("accepted") << QString() << "The cameras are updated successfully and must be restarted "
+                                                  "manually!\nPlease turn off the Controller and any connected POE+ "
+                                                  "switches."
+                                  << 2 << "v1.2.4";
+        QTest::newRow("refused") << "orvena2 err -26 \"camera refused\""
+                                 << "Camera update failed!\nPlease restart the Controller and try again." << 1
+                                 << "v1.2.3";
+    }
+
+    void cameraRun()
+    {
+        QFETCH(QString, refusal);
+        QFETCH(QString, box);
+        QFETCH(int, page);
+        QFETCH(QString, version);
         QVERIFY(app->putImage("cam.ov2obimg", cameraImage({0x12ab}, {1, 2, 3}, {1, 2, 4}).build()));
         link->sim->setParam("camera camera c02", "0x12ab LX5-2");
         link->sim->setParam("camera version c02", "v1.2.3");
         link->sim->setParam("sim update camera_version", "v1.2.4");
+        if (!refusal.isEmpty())
+            link->sim->setParam("sim update camera_refuse c02", refusal);
         BackendVersions versions = makeVersions("1.12");
         ObxUpdateWizard wiz(link->io.get(), nullptr, &versions, "v1.1.9", nullptr);
         wiz.show();
@@ -419,14 +440,16 @@ private slots:
         answerer->answer("OK");
         link->sim->clearLog();
         wiz.next();
-        QCOMPARE(answerer->texts().value(2),
-                 QStringLiteral("The cameras are updated successfully and must be restarted manually!\nPlease turn off "
-                                "the Controller and any connected POE+ switches."));
-        QCOMPARE(wiz.currentId(), 2);
+        // A camera update offers OK alone and never restarts the Controller.
+        QCOMPARE(answerer->texts().value(2), box);
+        QCOMPARE(wiz.currentId(), page);
         QCOMPARE(link->sim->receivedLines().filter("orvena2 set camera update").join('|'),
                  QStringLiteral("orvena2 set camera update c02 1 1 QAC"));
         QVERIFY(!link->sim->receivedLines().join('\n').contains("reboot"));
-        QCOMPARE(link->sim->param("camera version c02"), QStringLiteral("v1.2.4"));
+        QCOMPARE(link->sim->param("camera version c02"), version);
+        QVERIFY(wiz.button(QWizard::NextButton)->isEnabled());
+        if (!refusal.isEmpty())
+            QCOMPARE(wiz.updatePage()->ui.lbl_message->text(), QStringLiteral("Update of cameras was not successful"));
         QCOMPARE(quits, 0);
     }
 
