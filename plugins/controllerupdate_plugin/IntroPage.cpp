@@ -164,9 +164,21 @@ void IntroPage::resizeTablecolumns()
 {
     QTableWidget *t = ui.tableWidget;
     const bool cascade = !t->isColumnHidden(6);
-    const int c = t->width() / (cascade ? 8 : 7);
+    // The visible width: a vertical scroll bar must not push the last column out.
+    const int w = t->viewport()->width();
+    const int c = w / (cascade ? 8 : 7);
+    int type = 2 * c;
+    if (cascade) {
+        // The controller names need more than the one unit the last column
+        // keeps: the type column gives what it can spare.
+        const QAbstractItemView *view = t;
+        const int need = qMax(t->horizontalHeader()->sectionSizeHint(6), view->sizeHintForColumn(6));
+        const int spare = w - 7 * c;
+        if (need > spare)
+            type = qMax(qMin(type, view->sizeHintForColumn(1)), type - (need - spare));
+    }
     t->setColumnWidth(0, c);
-    t->setColumnWidth(1, 2 * c);
+    t->setColumnWidth(1, type);
     t->setColumnWidth(2, c);
     t->setColumnWidth(3, c);
     t->setColumnWidth(4, c);

@@ -104,6 +104,8 @@ ObxUpdateWizard::ObxUpdateWizard(IOManager *link, QWidget *parent, BackendVersio
     setOption(QWizard::NoBackButtonOnLastPage, true);
     setOption(QWizard::NoBackButtonOnStartPage, true);
     setSizeGripEnabled(true);
+    // Wide enough for the update table of a cascaded system with its host names.
+    resize(900, 640);
 }
 
 ObxUpdateWizard::~ObxUpdateWizard()
