@@ -90,6 +90,16 @@ public:
     int streamRate() const { return streamRate_; }
     bool setStreamRate(int hz);
 
+    // A simulator that answers later than at once (the Controller flashing an
+    // image) asks here; the command channel holds the reply back that long.
+    void delayReply(int realMs) { replyDelayMs_ = qMax(0, realMs); }
+    int takeReplyDelay()
+    {
+        const int ms = replyDelayMs_;
+        replyDelayMs_ = 0;
+        return ms;
+    }
+
     quint16 dataSenderPort() const { return dataSenderPort_; }
     void setDataSenderPort(quint16 port);
 
@@ -115,4 +125,5 @@ private:
     QQueue<QByteArray> messages_;
     int streamRate_ = 60;
     quint16 dataSenderPort_ = 0;
+    int replyDelayMs_ = 0;
 };

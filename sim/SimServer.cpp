@@ -80,8 +80,9 @@ private:
             return;
         }
         const QByteArray reply = sim_.execute(SimCommand(line, peer_)) + '\0';
+        const int later = sim_.takeReplyDelay();
         if (!fault) {
-            enqueue(reply, now);
+            enqueue(reply, now + later);
             return;
         }
         switch (fault->kind) {
@@ -256,6 +257,7 @@ void SimServer::readQueries(QUdpSocket *socket, SimTransport transport)
             reply = SimController::garbage() + '\0';
         else
             reply = sim_.execute(SimCommand(line, peer)) + '\0';
+        sim_.takeReplyDelay();   // single-datagram queries are answered at once
         if (!fault || fault->kind == SimFault::Error || fault->kind == SimFault::Garbage) {
             queries_.writeDatagram(reply, peer.address, peer.port);
             continue;

@@ -20,6 +20,7 @@
 #include "SynccardSim.h"
 #include "SystemSim.h"
 #include "TargetLibSim.h"
+#include "UpdateSim.h"
 
 #include <memory>
 
@@ -44,4 +45,5 @@ void addStandardSimulators(SimController &sim)
     sim.addSimulator(std::make_unique<TargetLibSim>(sim));
     sim.addSimulator(std::make_unique<MeasurementToolSim>(sim));
     sim.addSimulator(std::make_unique<StandardBodiesSim>(sim));
+    sim.addSimulator(std::make_unique<UpdateSim>(sim));
 }
