@@ -13,13 +13,12 @@
 
 #include "BackendVersions.h"
 #include "CalibrationHelpDlg.h"
-#include "CalibrationProgressDlg.h"
 #include "GeometryDeleteDlg.h"
 #include "GeometryLoadDlg.h"
 #include "GeometrySaveDlg.h"
 #include "GeometryWord.h"
+#include "HandCalibration.h"
 #include "IOManager.h"
-#include "ResultDlg.h"
 #include "bex_body6dcal_type.h"
 
 namespace {
@@ -1087,44 +1086,8 @@ void FingertrackingAdministrationDlg::set_tableView_selectedHands_ftc_columnwidt
 
 void FingertrackingAdministrationDlg::update_comboBox_fingerSet_ftc()
 {
-    QComboBox *box = ui.comboBox_fingerSet_ftc;
-    const QSignalBlocker block(box);
-    box->clear();
-    int n = 0;
-    if (link->get_par_i(&n, "fingertracking number_of_thimble_sets") != 0) {
-        report(QStringLiteral("Error ln3993: Unable to get number of thimble sets"));
-        n = 0;
-    }
-    n = qBound(0, n, kMaxCount);
-    for (int i = 1; i <= n; ++i) {
-        const QString id = get("fingertracking thimble_set t%.2d", i);
-        if (id.isNull()) {
-            report(QStringLiteral("Error: Unable to get thimble set of t0%1").arg(i));
-            continue;
-        }
-        if (!isCommandWord(id))
-            continue;
-        const QByteArray w = id.toLatin1();
-        const QString available = get("fingertracking thimble_set_available %s", w.constData());
-        if (available.isNull()) {
-            report(QStringLiteral("Error: Unable to get availability of thimble set %1").arg(id));
-            continue;
-        }
-        if (available != QLatin1String("yes"))
-            continue;
-        QString desc = get("fingertracking thimble_set_desc %s", w.constData());
-        if (desc.isNull())
-            report(QStringLiteral("Error: Unable to get description of thimble set %1").arg(id));
-        desc = withoutQuotes(desc);
-        box->addItem(desc.isEmpty() ? id : desc, id);
-    }
-    const QString current = get("fingertracking calibration_thimble_set");
-    if (current.isNull()) {
-        report(QStringLiteral("Error: Unable to get thimble set for next calibration"));
-        box->setCurrentIndex(-1);
-    } else {
-        box->setCurrentIndex(current.isEmpty() ? -1 : box->findData(current, Qt::UserRole, Qt::MatchExactly | Qt::MatchCaseSensitive));
-    }
+    handcal::fillFingerSets(link, ui.comboBox_fingerSet_ftc, QStringLiteral("Error ln3993: Unable to get number of thimble sets"),
+                            [this](const QString &t) { report(t); });
     update_label_picture_ftc();
     update_checkBox_3_5_ftc();
 }
@@ -1166,26 +1129,13 @@ void FingertrackingAdministrationDlg::update_comboBox_geoName_ftc()
 
 void FingertrackingAdministrationDlg::update_radioButtons_left_right_ftc()
 {
-    const QString handedness = get("fingertracking calibration_handedness");
-    if (handedness.isNull()) {
-        report(QStringLiteral("Error: Unable to get info calibration handedness"));
-        ui.radioButton_left_ftc->setChecked(true);
-        return;
-    }
-    (handedness == QLatin1String("left") ? ui.radioButton_left_ftc : ui.radioButton_right_ftc)->setChecked(true);
+    handcal::showHandedness(link, ui.radioButton_left_ftc, ui.radioButton_right_ftc, [this](const QString &t) { report(t); });
 }
 
 void FingertrackingAdministrationDlg::on_comboBox_geoName_ftc_currentIndexChanged(int index)
 {
-    const QString id = ui.comboBox_geoName_ftc->itemData(index).toString();
-    if (id.isEmpty() || !isCommandWord(id))
-        return;
-    const QString handedness = get("fingertracking handedness %s", id.toLatin1().constData());
-    if (handedness.isNull()) {
-        report(QStringLiteral("Error: Unable to get info handedness of handgeometry %1").arg(id));
-        return;
-    }
-    (handedness == QLatin1String("left") ? ui.radioButton_left_ftc : ui.radioButton_right_ftc)->setChecked(true);
+    handcal::showGeometryHandedness(link, ui.comboBox_geoName_ftc->itemData(index).toString(), ui.radioButton_left_ftc,
+                                    ui.radioButton_right_ftc, [this](const QString &t) { report(t); });
 }
 
 void FingertrackingAdministrationDlg::update_label_picture_ftc()
@@ -1200,13 +1150,7 @@ void FingertrackingAdministrationDlg::update_label_picture_ftc()
 
 void FingertrackingAdministrationDlg::update_checkBox_3_5_ftc()
 {
-    const QString id = ui.comboBox_fingerSet_ftc->currentData().toString();
-    if (id.contains(QLatin1String("3_finger"), Qt::CaseInsensitive)) {
-        ui.checkBox_3_5_ftc->setEnabled(true);
-    } else {
-        ui.checkBox_3_5_ftc->setChecked(false);
-        ui.checkBox_3_5_ftc->setEnabled(false);
-    }
+    handcal::offerSimulation(ui.comboBox_fingerSet_ftc, ui.checkBox_3_5_ftc);
 }
 
 void FingertrackingAdministrationDlg::on_comboBox_fingerSet_ftc_currentIndexChanged(int index)
@@ -1310,56 +1254,14 @@ void FingertrackingAdministrationDlg::on_pushButton_calibrate_ftc_clicked()
 
 int FingertrackingAdministrationDlg::doCalibration_ftc()
 {
-    const QString title = tr("Fingertracking Calibration");
-    auto refuse = [&](const QString &text) {
-        QMessageBox::warning(this, title, text, QMessageBox::Ok);
-        return 0;
-    };
-    const int hands = ui.spinBox_numberOfHands->value();
-    if (hands < 1)
-        return refuse(tr("Please set at least one hand\nSee fingertracking settings dialog"));
-    if (ui.comboBox_fingerSet_ftc->currentIndex() < 0)
-        return refuse(tr("Please select a thimble set"));
-    const QString name = ui.comboBox_geoName_ftc->currentText();
-    if (name.isEmpty())
-        return refuse(tr("Please select or enter a name for the hand geometry"));
-    if (name.size() > 100)
-        return refuse(tr("Maximun length of the hand geometry name is 100 characters"));
-    // The name goes inside a quoted command value.
-    if (!isQuotableName(name))
-        return refuse(tr("The hand geometry name must not contain double quotes or line breaks"));
-    if (link->set_par("fingertracking calibration_handedness %s", ui.radioButton_left_ftc->isChecked() ? "left" : "right")
-        != 0)
-        return refuse(tr("Setting of the handedness unsuccessful"));
-    const QString set = ui.comboBox_fingerSet_ftc->currentData().toString();
-    if (!isCommandWord(set) || link->set_par("fingertracking calibration_thimble_set %s", set.toLatin1().constData()) != 0)
-        return refuse(tr("Setting of the thimble set unsuccessful"));
-    QString available = get("cal available fingertracking");
-    if (available.isNull()) {
-        report(QStringLiteral("Error: Unable to get info whether fingertracking calibration is available"));
-        available = QStringLiteral("no");
-    }
-    if (available == QLatin1String("no"))
-        return refuse(tr("Fingertracking calibration is not available"));
-
-    report(QStringLiteral("Fingertracking calibration started"));
-    {
-        CalibrationProgressDlg progress(link, this, versions, true);
-        if (progress.update_and_execute("fingertracking") == 0) {
-            report(QStringLiteral("Fingertracking calibration aborted"));
-            return 0;
-        }
-    }
-    ResultDlg result(link, this, hands);
-    const int existing = ui.comboBox_geoName_ftc->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    const QByteArray existingId = existing >= 0 ? ui.comboBox_geoName_ftc->itemData(existing).toString().toLatin1()
-                                                : QByteArray();
-    qstrncpy(result.handGeometryId, existingId.constData(), sizeof result.handGeometryId);
-    qstrncpy(result.handGeometryName, name.toLatin1().constData(), sizeof result.handGeometryName);
-    qstrncpy(result.thimbleSetId, set.toLatin1().constData(), sizeof result.thimbleSetId);
-    result.simulate5Finger = ui.checkBox_3_5_ftc->isChecked();
-    const int kept = result.exec();
-    if (kept == 0)
-        report(QStringLiteral("Fingertracking calibration discarded"));
-    return kept;
+    handcal::Request request;
+    request.hands = ui.spinBox_numberOfHands->value();
+    request.name = ui.comboBox_geoName_ftc->currentText();
+    request.fingerSet = ui.comboBox_fingerSet_ftc->currentIndex() < 0 ? QString()
+                                                                       : ui.comboBox_fingerSet_ftc->currentData().toString();
+    const int existing = ui.comboBox_geoName_ftc->findText(request.name, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    request.existingId = existing >= 0 ? ui.comboBox_geoName_ftc->itemData(existing).toString() : QString();
+    request.left = ui.radioButton_left_ftc->isChecked();
+    request.simulate5 = ui.checkBox_3_5_ftc->isChecked();
+    return handcal::run(link, this, versions, request, [this](const QString &t) { report(t); });
 }
