@@ -21,6 +21,7 @@
 #include "GeometryDeleteDlg.h"
 #include "GeometryLoadDlg.h"
 #include "GeometrySaveDlg.h"
+#include "BoxClicker.h"
 #include "ModalAnswerer.h"
 #include "ResultDlg.h"
 #include "SimLinkRig.h"
@@ -242,7 +243,7 @@ private slots:
         auto *del = dlg.findChild<QPushButton *>("pushButton_delete");
         QVERIFY(view->isColumnHidden(0) && view->isColumnHidden(5) && !view->isColumnHidden(1));
 
-        ModalAnswerer answers;
+        BoxClicker answers;
         QStringList states;
         QTimer::singleShot(0, [&] {
             states << QString::number(del->isEnabled());   // no current row yet
@@ -260,7 +261,7 @@ private slots:
         dlg.update_and_exec();
         QCOMPARE(states, QStringList({"0", "1", "2/0", "1"}));
         // The empty name is asked about as it stands.
-        QCOMPARE(answers.texts(), QStringList({"Delete hand geometry ?", "Delete hand geometry ?"}));
+        QCOMPARE(answers.texts, QStringList({"Delete hand geometry ?", "Delete hand geometry ?"}));
         QCOMPARE(rig.lines(), QStringList({QString("orvena2 fingertracking delete_hand_geometry ") + kGeo2}));
         QCOMPARE(model.index(0, 0).data().toString(), QString(kGeo1));
         QCOMPARE(owner.rebuilds, 1);
@@ -278,7 +279,7 @@ private slots:
         fillGeometries(model, {{"gone-1", "Old", "left", "3", "", ""}});   // the Controller does not know it
         dlg.set_model(&model);
         auto *view = dlg.findChild<QTableView *>("tableView");
-        ModalAnswerer answers;
+        BoxClicker answers;
         QTimer::singleShot(0, [&] {
             view->setCurrentIndex(model.index(0, 1));
             emit view->clicked(model.index(0, 1));
@@ -307,7 +308,8 @@ private slots:
         GeometrySaveDlg save(first.io.get(), &first.versions, &parent);
         save.set_existing_geometry(&model);
         auto *table = save.findChild<QTableWidget *>("tableWidget");
-        ModalAnswerer answers;
+        ModalAnswerer answers;   // the file dialogs
+        BoxClicker boxes;        // the boxes, the file dialog's overwrite question among them
         QString boxText;
         QTimer::singleShot(0, [&] {
             QCOMPARE(table->rowCount(), 2);
@@ -315,17 +317,17 @@ private slots:
             QCOMPARE(table->item(1, 2)->text(), QString("5"));
             QVERIFY(save.findChild<QLabel *>("label_error")->isHidden());
             answers.answerFile(dir.path() + "/hands");
-            answers.answer("OK");
+            boxes.answer("OK");
             save.findChild<QPushButton *>("pushButton_save")->click();
             // Saving again keeps the first file as the backup.
             answers.answerFile(dir.path() + "/hands.dat");
-            answers.answer("Yes");   // the file dialog's own overwrite question
-            answers.answer("OK");
+            boxes.answer("Yes");   // the file dialog's own overwrite question
+            boxes.answer("OK");
             save.findChild<QPushButton *>("pushButton_save")->click();
             save.findChild<QPushButton *>("pushButton_exit")->click();
         });
         save.update_and_exec();
-        QCOMPARE(answers.texts().filter("Hand geometry data").value(0), "Hand geometry data successfully written to the file\n" + dir.path() + "/hands.dat");
+        QCOMPARE(boxes.texts.filter("Hand geometry data").value(0), "Hand geometry data successfully written to the file\n" + dir.path() + "/hands.dat");
         QVERIFY(QFile::exists(dir.path() + "/hands.dat.bak"));
         QStringList sent = first.lines();
         QCOMPARE(sent.mid(0, 4), QStringList({"orvena2 set system download cancel",
@@ -342,6 +344,7 @@ private slots:
         existing.id = kGeo1;
         load.set_existing_geometry({&existing});
         ModalAnswerer loading;
+        BoxClicker loaded;
         loading.answerFile(dir.path() + "/hands.dat");
         QStringList rows;
         QTimer poll;
@@ -354,14 +357,14 @@ private slots:
             for (int r = 0; r < t->rowCount(); ++r)
                 rows << t->item(r, 0)->text() + "|" + t->item(r, 1)->text() + "|" + t->item(r, 2)->text() + "|"
                             + t->item(r, 3)->text();
-            loading.answer("OK");
+            loaded.answer("OK");
             load.findChild<QPushButton *>("pushButton_load")->click();
         });
         poll.start(10);
         load.update_and_exec();
         QCOMPARE(rows, QStringList({QString(kGeo1) + "|Anna left|left|3", QString(kGeo2) + "|Ben right|right|5"}));
         QCOMPARE(load.findChild<QLineEdit *>("lineEdit_path")->text(), dir.path() + "/hands.dat");
-        QCOMPARE(loading.texts().last(), QString("Loading hand geometry successfully."));
+        QCOMPARE(loaded.texts, QStringList({"Loading hand geometry successfully."}));
         const QStringList got = second.lines();
         QCOMPARE(got.first(), QString("orvena2 set system upload cancel"));
         // The duplicate is deleted before anything is imported.
