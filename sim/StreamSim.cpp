@@ -124,6 +124,13 @@ QByteArray StreamSim::buildFrame(quint32 frame, double t, const QList<QByteArray
                               kMaxReferences);
     s.hands = storeCount({"fingertracking number_of_hands", "body number_of_bodies fingertracking"}, kMaxHands);
     s.humans = storeCount({"sim stream human_models"}, kMaxHumans);
+    if (keys.contains("gl")) {
+        for (int h = 0; h < s.hands; ++h) {
+            bool ok = false;
+            const double q = sim_.store().value("sim stream hand_quality " + bodyName(h)).value_or("1.0").trimmed().toDouble(&ok);
+            s.handQuality.append(ok ? q : 1.0);
+        }
+    }
     if (keys.contains("6di")) {
         for (int i = 0; i < s.bodies; ++i) {
             const QByteArray sensor =

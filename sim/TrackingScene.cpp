@@ -431,7 +431,8 @@ void lineGl(QByteArray &out, const SceneSetup &s, double t)
     out += "gl " + integer(s.hands);
     for (int h = 0; h < s.hands; ++h) {
         const Pose pose = hand(h, t);
-        out += " [" + integer(h) + " 1.000 " + integer(handSide(h)) + ' ' + integer(handFingers(h)) + ']';
+        const double quality = h < s.handQuality.size() ? s.handQuality.at(h) : 1.0;
+        out += " [" + integer(h) + ' ' + num(quality, 3) + ' ' + integer(handSide(h)) + ' ' + integer(handFingers(h)) + ']';
         putPosition(out, pose.p);
         putRotation(out, pose.r);
         for (int f = 0; f < handFingers(h); ++f)

@@ -50,6 +50,7 @@ struct SceneSetup {
     QVector<ToolHold> holds;     // per tool; tools beyond the list move freely
     int references = 0;          // measurement-tool references: "6dmtr"
     int hands = 0;               // "gl"
+    QVector<double> handQuality; // per hand: its quality in "gl" (1.0 tracked); hands beyond the list 1.0
     int humans = 0;              // human models: "6dj"
 };
 
