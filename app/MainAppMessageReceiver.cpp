@@ -1,9 +1,7 @@
 #include "MainAppMessageReceiver.h"
 
-#include <cstring>
-
 MainAppMessageReceiver::MainAppMessageReceiver(QObject *parent, IOManager *)
-    : QObject(parent)
+    : BusReceiver(parent)
 {
 }
 
@@ -12,7 +10,7 @@ int MainAppMessageReceiver::transmit_message(int type, const char *sender, const
     if (!sender || !text)
         return 0;
     const QString msg = QString::fromLatin1(text);
-    auto is = [sender](const char *name) { return std::strcmp(sender, name) == 0; };
+    auto is = [sender](const char *name) { return BusReceiver::is(sender, name); };
 
     // The first matching sender decides; a text that fits none of its rows
     // is dropped.

@@ -1,17 +1,14 @@
 #ifndef MAINAPPMESSAGERECEIVER_H
 #define MAINAPPMESSAGERECEIVER_H
 
-#include <QObject>
 #include <QString>
 
-#include "MessageReceiver.h"
-
-class IOManager;
+#include "BusReceiver.h"
 
 // The main window's bus receiver, subscribed under "GlobalEvent" and
 // "Main_Window". It tells messages apart by sender and text and turns them
 // into signals; it answers 0 to every message.
-class MainAppMessageReceiver : public QObject, public MessageReceiver
+class MainAppMessageReceiver : public BusReceiver
 {
     Q_OBJECT
 public:

@@ -56,8 +56,7 @@ void MainWindow::displayMessageBox(int severance, QString title, QString msg)
 void MainWindow::initMessageReceiver()
 {
     messageReceiver = new MainAppMessageReceiver(this, commandManager);
-    commandManager->register_message_receiver("GlobalEvent", messageReceiver);
-    commandManager->register_message_receiver("Main_Window", messageReceiver);
+    messageReceiver->subscribe(commandManager, {"GlobalEvent", "Main_Window"});
 
     MainAppMessageReceiver *r = messageReceiver;
     connect(r, &MainAppMessageReceiver::receiveConfigurationChanged, this,

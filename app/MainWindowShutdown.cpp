@@ -92,10 +92,8 @@ MainWindow::~MainWindow()
     }
     if (commandManager) {
         unregisterEventDisplay();
-        if (messageReceiver) {
-            commandManager->unregister_message_receiver("GlobalEvent", messageReceiver);
-            commandManager->unregister_message_receiver("Main_Window", messageReceiver);
-        }
+        if (messageReceiver)
+            messageReceiver->unsubscribe();
     }
     // Every module is told to exit before any of them is deleted.
     for (ModuleInterface *m : moduleList)

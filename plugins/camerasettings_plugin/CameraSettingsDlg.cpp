@@ -150,16 +150,15 @@ bool CameraSettingsDlg::cellTrue(int row, int column) const
 void CameraSettingsDlg::initMessageReceiver()
 {
     messageReceiver = new CameraSettingsMessagereceiver(this, ioManager);
-    if (ioManager)
-        ioManager->register_message_receiver("CameraSettingsModule", messageReceiver);
+    messageReceiver->subscribe(ioManager, {"CameraSettingsModule"});
     connect(messageReceiver, &CameraSettingsMessagereceiver::sendShowDynReflexSuppr, this,
             &CameraSettingsDlg::onSendShowDynReflexSuppr);
 }
 
 void CameraSettingsDlg::about_to_exit()
 {
-    if (ioManager && messageReceiver)
-        ioManager->unregister_message_receiver("CameraSettingsModule", messageReceiver);
+    if (messageReceiver)
+        messageReceiver->unsubscribe();
 }
 
 void CameraSettingsDlg::onSendShowDynReflexSuppr(bool show)

@@ -1,14 +1,12 @@
 #include "CameraSettingsMessagereceiver.h"
 
-#include <cstring>
-
 CameraSettingsMessagereceiver::CameraSettingsMessagereceiver(QObject *parent, IOManager *)
-    : QObject(parent)
+    : BusReceiver(parent)
 {
 }
 
 int CameraSettingsMessagereceiver::transmit_message(int, const char *, const char *text)
 {
-    emit sendShowDynReflexSuppr(text && std::strcmp(text, "ShowDynReflexSuppr") == 0);
+    emit sendShowDynReflexSuppr(is(text, "ShowDynReflexSuppr"));
     return 0;
 }

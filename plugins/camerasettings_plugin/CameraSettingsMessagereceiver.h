@@ -1,15 +1,11 @@
 #ifndef CAMERASETTINGSMESSAGERECEIVER_H
 #define CAMERASETTINGSMESSAGERECEIVER_H
 
-#include "MessageReceiver.h"
-
-#include <QObject>
-
-class IOManager;
+#include "BusReceiver.h"
 
 // Bus receiver "CameraSettingsModule": the main window tells the dialog at
 // start-up whether to offer dynamic reflex suppression.
-class CameraSettingsMessagereceiver : public QObject, public MessageReceiver
+class CameraSettingsMessagereceiver : public BusReceiver
 {
     Q_OBJECT
 public:

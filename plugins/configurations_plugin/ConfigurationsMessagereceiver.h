@@ -1,16 +1,13 @@
 #ifndef CONFIGURATIONSMESSAGERECEIVER_H
 #define CONFIGURATIONSMESSAGERECEIVER_H
 
-#include <QObject>
 #include <QString>
 
-#include "MessageReceiver.h"
-
-class IOManager;
+#include "BusReceiver.h"
 
 // Bus receiver "ConfigurationsModule": passes the main window's start-up
 // messages on to the system report as signals.
-class ConfigurationsMessagereceiver : public QObject, public MessageReceiver
+class ConfigurationsMessagereceiver : public BusReceiver
 {
     Q_OBJECT
 

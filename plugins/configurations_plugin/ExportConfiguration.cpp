@@ -31,8 +31,7 @@ ExportConfiguration::ExportConfiguration(IOManager *ioManager, QWidget *parent, 
 void ExportConfiguration::initMessageReceiver()
 {
     messageReceiver = new ConfigurationsMessagereceiver(this, ioManager);
-    if (ioManager)
-        ioManager->register_message_receiver("ConfigurationsModule", messageReceiver);
+    messageReceiver->subscribe(ioManager, {"ConfigurationsModule"});
     connect(messageReceiver, &ConfigurationsMessagereceiver::sendModuleParentVersion, this,
             &ExportConfiguration::onSendModulParentVersion);
     connect(messageReceiver, &ConfigurationsMessagereceiver::receiveLastFeUpdateDate, this,
@@ -41,8 +40,8 @@ void ExportConfiguration::initMessageReceiver()
 
 void ExportConfiguration::about_to_exit()
 {
-    if (ioManager && messageReceiver)
-        ioManager->unregister_message_receiver("ConfigurationsModule", messageReceiver);
+    if (messageReceiver)
+        messageReceiver->unsubscribe();
 }
 
 void ExportConfiguration::onSendModulParentVersion(QString text)

@@ -86,7 +86,7 @@ MonitorModeMaster::~MonitorModeMaster()
     status_timer->stop();
     ranking_timer->stop();
     if (io) {
-        io->unregister_message_receiver("GlobalEvent", receiver);
+        receiver->unsubscribe();
         // After this no data line reaches the master any more.
         io->unregister_request("2dmon", this);
         io->unregister_request_mea(this);

@@ -252,8 +252,7 @@ void MonitorModeMaster::onConfigurationChanged()
 void MonitorModeMaster::initMessageReceiver()
 {
     receiver = new MonitorModeMessageReceiver(this, io);
-    if (io)
-        io->register_message_receiver("GlobalEvent", receiver);
+    receiver->subscribe(io, {"GlobalEvent"});
     connect(receiver, &MonitorModeMessageReceiver::configurationChanged, this,
             &MonitorModeMaster::onConfigurationChanged, Qt::DirectConnection);
     connect(receiver, &MonitorModeMessageReceiver::doResetCamData, this, &MonitorModeMaster::onResetCamData,

@@ -1,15 +1,12 @@
 #include "MonitorModeMessageReceiver.h"
 
-#include <cstring>
-
-MonitorModeMessageReceiver::MonitorModeMessageReceiver(QObject *parent, IOManager *io) : QObject(parent), io(io)
+MonitorModeMessageReceiver::MonitorModeMessageReceiver(QObject *parent, IOManager *) : BusReceiver(parent)
 {
 }
 
-int MonitorModeMessageReceiver::transmit_message(int type, const char *sender, const char *text)
+int MonitorModeMessageReceiver::transmit_message(int type, const char *, const char *text)
 {
-    Q_UNUSED(sender);
-    if (text && (std::strncmp(text, "ActiveConfigurationChanged", 26) == 0 || std::strncmp(text, "New Hardware", 12) == 0))
+    if (startsWith(text, "ActiveConfigurationChanged") || startsWith(text, "New Hardware"))
         emit configurationChanged();
     if (type == 1)
         emit doResetCamData();

@@ -1,15 +1,11 @@
 #ifndef MONITORMODEMESSAGERECEIVER_H
 #define MONITORMODEMESSAGERECEIVER_H
 
-#include "MessageReceiver.h"
-
-#include <QObject>
-
-class IOManager;
+#include "BusReceiver.h"
 
 // The monitor's subscription to "GlobalEvent": a changed configuration or new
 // hardware re-reads the areas; type 1 clears the camera data, type 2 rebuilds.
-class MonitorModeMessageReceiver : public QObject, public MessageReceiver
+class MonitorModeMessageReceiver : public BusReceiver
 {
     Q_OBJECT
 public:
@@ -20,9 +16,6 @@ signals:
     void configurationChanged();
     void doResetCamData();
     void doUpdateMonitor();
-
-private:
-    IOManager *io;
 };
 
 #endif
