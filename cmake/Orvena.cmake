@@ -1,9 +1,13 @@
 # Shared build functions of Orvena2.
 #
-# orvena_common(NAME <name> [SOURCES ...] [LIBS ...])
+# orvena_common(NAME <name> [SOURCES ...] [EXCLUDE ...] [LIBS ...]
+#               [RESOURCES dir] [DEFINES ...] [DEPENDS ...] [PLAIN])
 #   A shared component: a small static library, position independent, that
 #   every deliverable using it compiles in. Without SOURCES the folder's
-#   .cpp/.h/.ui/.qrc files are taken.
+#   .cpp/.h/.ui/.qrc files are taken, less the EXCLUDE'd file names.
+#   RESOURCES adds the .qrc files of resources/<dir>; DEFINES are private
+#   compile definitions; DEPENDS are targets built first; PLAIN is for plain
+#   C++ without moc, uic or rcc.
 #
 # orvena_plugin([NAME <target>] [COMMON ...] [QT ...] [LIBS ...] [WHOLE ...]
 #               [SOURCES ...] [RESOURCES dir] [OUTPUT_DIR dir])
@@ -21,6 +25,20 @@
 #   A QtTest suite registered with CTest, run with LANG=C, TZ=UTC and the
 #   offscreen platform (or under xvfb-run for OpenGL views).
 
+# Qwt 6.1 for Qt 5 as the imported target Qwt::Qwt (Debian ships no CMake file).
+function(orvena_import_qwt)
+  if(TARGET Qwt::Qwt)
+    return()
+  endif()
+  find_path(QWT_INCLUDE_DIR qwt_wheel.h PATH_SUFFIXES qwt qwt-qt5 REQUIRED)
+  find_library(QWT_LIBRARY NAMES qwt-qt5 qwt REQUIRED)
+  add_library(Qwt::Qwt UNKNOWN IMPORTED GLOBAL)
+  set_target_properties(Qwt::Qwt PROPERTIES
+    IMPORTED_LOCATION ${QWT_LIBRARY}
+    INTERFACE_INCLUDE_DIRECTORIES ${QWT_INCLUDE_DIR}
+    INTERFACE_LINK_LIBRARIES Qt5::Widgets)
+endfunction()
+
 function(_orvena_glob out dir)
   file(GLOB _files CONFIGURE_DEPENDS
        ${dir}/*.cpp ${dir}/*.h ${dir}/*.ui ${dir}/*.qrc)
@@ -28,18 +46,35 @@ function(_orvena_glob out dir)
 endfunction()
 
 function(orvena_common)
-  cmake_parse_arguments(A "" "NAME" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "PLAIN" "NAME;RESOURCES" "SOURCES;EXCLUDE;LIBS;DEFINES;DEPENDS" ${ARGN})
   if(NOT A_SOURCES)
     _orvena_glob(A_SOURCES ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
-  add_library(orvena_${A_NAME} STATIC ${A_SOURCES})
-  set_target_properties(orvena_${A_NAME} PROPERTIES
+  foreach(x ${A_EXCLUDE})
+    list(REMOVE_ITEM A_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/${x})
+  endforeach()
+  if(A_RESOURCES)
+    file(GLOB _qrc CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/resources/${A_RESOURCES}/*.qrc)
+    list(APPEND A_SOURCES ${_qrc})
+  endif()
+  set(_t orvena_${A_NAME})
+  add_library(${_t} STATIC ${A_SOURCES})
+  set_target_properties(${_t} PROPERTIES
     POSITION_INDEPENDENT_CODE ON
     CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON)
-  target_include_directories(orvena_${A_NAME} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  if(A_PLAIN)
+    set_target_properties(${_t} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+  endif()
+  target_include_directories(${_t} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   if(A_LIBS)
-    target_link_libraries(orvena_${A_NAME} PUBLIC ${A_LIBS})
+    target_link_libraries(${_t} PUBLIC ${A_LIBS})
+  endif()
+  if(A_DEFINES)
+    target_compile_definitions(${_t} PRIVATE ${A_DEFINES})
+  endif()
+  if(A_DEPENDS)
+    add_dependencies(${_t} ${A_DEPENDS})
   endif()
 endfunction()
 
