@@ -517,12 +517,16 @@ int IOManager::_execute_cmd(char *reply, const char *line)
     m_boxAllowed = boxAllowed;
     copyBounded(m_lastCommand, line, sizeof m_lastCommand);
     reply[0] = '\0';
+    const unsigned breaksBefore = m_linkBreaks;
     const int result = execute_command(reply, line);
     if (result == 1) {
         m_asyncReply = reply;
         return 1;
     }
-    if (result == 0 || result == -222) {
+    // Other failures keep the configuration for the next command; after a
+    // break there is none, and a pending one would hold back every poll.
+    const bool broke = m_linkBreaks != breaksBefore;
+    if (result == 0 || result == -222 || broke) {
         if (result == 0 && boxAllowed && !boxSuppressed)
             raiseErrorBox(line, reply, false);
         // A listener's command during the exchange may have used it up already.

@@ -127,6 +127,9 @@ protected:
     // Where the reply of the outstanding asynchronous command goes (or nullptr).
     char *asyncReplyPlace() const { return m_asyncReply; }
     MessageBoxProvider *messageBoxProvider() const { return m_provider; }
+    // The exchange under way has broken the link: its command consumes the
+    // configuration, as no later command will ever run to do so.
+    void exchangeBrokeLink() { ++m_linkBreaks; }
 
     std::atomic<int> m_externalTimeout_us;
 
@@ -148,6 +151,7 @@ private:
     std::atomic<bool> m_async;
     std::atomic<bool> m_noErrorBox;
     std::atomic<int> m_timeout_ms;
+    std::atomic<unsigned> m_linkBreaks{0};
 
     // State of the outstanding asynchronous command only; synchronous
     // commands keep theirs on the stack so that commands sent from inside a

@@ -273,6 +273,7 @@ int IOManagerUdpTcp::execute_command(char *reply, const char *line)
     if (result == -2 || result == -22 || result == -111) {
         copyReply(reply, kBrokenReply);
         m_broken = true;
+        exchangeBrokeLink();
         return result;
     }
     if (stateCommand)

@@ -54,6 +54,7 @@ private slots:
     void waitingNoticeOncePerPeriod();
     void lostConnectionReconnects();
     void lostConnectionOldController();
+    void lostConnectionAfterConfiguredCommand();
     void standbyAndReboot_data();
     void standbyAndReboot();
     void closeWhileMeasuring_data();
@@ -347,6 +348,42 @@ void TestStatus::lostConnectionOldController()
     QCOMPARE(buttons, QStringList{"OK"});
     // The preferences were saved on the way out.
     QVERIFY(QFile::exists(userPrefsPath()));
+}
+
+// A configured command that breaks the link uses up its configuration, so the
+// polls resume and notice the lost connection.
+void TestStatus::lostConnectionAfterConfiguredCommand()
+{
+    QVERIFY(sim->setParam("system protocol_version", "v1.11"));
+    QStringList buttons;
+    QTimer driver;
+    connect(&driver, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || box->windowTitle() != "Command Error" || !buttons.isEmpty())
+            return;
+        for (QAbstractButton *b : box->buttons())
+            buttons << b->text();
+        box->button(QMessageBox::Ok)->click();
+    });
+    driver.start(20);
+    int result = 1;
+    bool pendingAfter = true;
+    const int code = Orvena2Main::run("-host " + sim->address(), [&](MainWindow *w) {
+        QTimer::singleShot(0, w, [&, w] {
+            QVERIFY(sim->fault("silence @ orvena2 get system hostname"));
+            IOManager *link = w->link();
+            link->configure_next_cmd(false, 300, false);
+            char reply[IOManager::kReplySize];
+            result = link->execute_cmd(reply, "orvena2 get system hostname");
+            pendingAfter = link->isCmdPending();
+        });
+        // Without the box the window would stay: close it after a while.
+        QTimer::singleShot(20000, w, &QWidget::close);
+    });
+    QCOMPARE(code, 0);
+    QCOMPARE(result, -111);
+    QVERIFY(!pendingAfter);
+    QCOMPARE(buttons, QStringList{"OK"});
 }
 
 void TestStatus::standbyAndReboot_data()
