@@ -54,6 +54,23 @@ bool isOneWord(const QString &text)
     return !text.isEmpty() && !text.contains(QLatin1Char(' '));
 }
 
+// A network setting as the Controller gives it out may be enclosed in one
+// pair of double quotes (an empty one is ""); it goes back exactly so. Inside,
+// control characters and quotes are refused, and so is what 8-bit text cannot
+// carry.
+bool isRestorableSetting(const QString &text)
+{
+    QString inner = text;
+    if (inner.size() >= 2 && inner.startsWith(QLatin1Char('"')) && inner.endsWith(QLatin1Char('"')))
+        inner = inner.mid(1, inner.size() - 2);
+    for (const QChar c : inner) {
+        const ushort u = c.unicode();
+        if (u < 0x20 || (u >= 0x7f && u < 0xa0) || u > 0xff || u == '"' || u == '\'')
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 FullBackup::FullBackup(IOManager *io, BackendVersions *versions)
@@ -241,8 +258,9 @@ bool FullBackup::valuesAreSendable(bool withNetwork, QString *problem) const
         checks.append({QStringLiteral("active configuration"), active_config, 33, true});
 
     for (const Check &c : qAsConst(checks)) {
-        const bool ok = ConfigUtil::isSafeCommandValue(c.value) && c.lineStart + c.value.size() <= IOManager::kMaxLine
-                        && (!c.oneWord || isOneWord(c.value));
+        const bool safe = c.oneWord ? ConfigUtil::isSafeCommandValue(c.value) && isOneWord(c.value)
+                                    : isRestorableSetting(c.value);
+        const bool ok = safe && c.lineStart + c.value.size() <= IOManager::kMaxLine;
         if (!ok) {
             if (problem)
                 *problem = c.what;

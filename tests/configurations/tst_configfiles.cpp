@@ -73,6 +73,8 @@ private slots:
     void backupNeedsConfigurations();
     void restoreOntoSecondController_data();
     void restoreOntoSecondController();
+    void networkSettingsRoundTrip_data();
+    void networkSettingsRoundTrip();
     void restoreRefusals_data();
     void restoreRefusals();
     void restoreRefusedWhileLocked();
@@ -635,6 +637,46 @@ void TestConfigFiles::restoreOntoSecondController()
     QCOMPARE(send(second, "orvena2 get config active_config"), QStringLiteral("orvena2 set config active_config config3"));
 }
 
+void TestConfigFiles::networkSettingsRoundTrip_data()
+{
+    QTest::addColumn<QString>("domain");
+    QTest::addColumn<QString>("nameServer");
+    QTest::addColumn<QString>("timeServer");
+    QTest::newRow("unquoted") << "lab.example" << "127.0.0.2" << "pool.example";
+    QTest::newRow("quoted") << "\"lab.example\"" << "\"127.0.0.2 127.0.0.3\"" << "\"pool.example\"";
+    QTest::newRow("empty quoted") << "\"\"" << "\"\"" << "\"\"";
+}
+
+// Network settings go from the Controller into the file and back, in the
+// form the Controller gave them out.
+void TestConfigFiles::networkSettingsRoundTrip()
+{
+    QFETCH(QString, domain);
+    QFETCH(QString, nameServer);
+    QFETCH(QString, timeServer);
+    QVERIFY(link->sim->setParam("system domainname", domain));
+    QVERIFY(link->sim->setParam("system nameserver", nameServer));
+    QVERIFY(link->sim->setParam("system ntp_server", timeServer));
+    const QString path = home->path() + "/network.xml";
+    {
+        FullBackup backup(link->io.get(), &versions);
+        QVERIFY(backup.receiveFromController());
+        QVERIFY(backup.writeToFile(path));
+    }
+    QVERIFY(link->sim->setParam("system domainname", "other.example"));
+    FullBackup restore(link->io.get(), &versions);
+    QVERIFY(restore.readFromFile(path));
+    QString problem;
+    QVERIFY2(restore.valuesAreSendable(false, &problem), qPrintable(problem));
+    link->sim->clearLog();
+    QVERIFY(restore.commitToController(false));
+    const QStringList lines = link->sim->receivedLines();
+    QCOMPARE(lines.mid(0, 3), QStringList() << "orvena2 set system domainname " + domain
+                                            << "orvena2 set system nameserver " + nameServer
+                                            << "orvena2 set system ntp_server " + timeServer);
+    QCOMPARE(link->sim->param("system domainname"), domain);
+}
+
 void TestConfigFiles::restoreRefusals_data()
 {
     QTest::addColumn<QString>("from");
@@ -653,6 +695,12 @@ void TestConfigFiles::restoreRefusals_data()
     QTest::newRow("edited domain with a quote")
         << "<domain>localdomain</domain>" << "<domain>a\" b</domain>" << 3
         << "Unable to restore this backup from file %1:\nthe domain name is not a valid setting.";
+    QTest::newRow("edited time server with a quote inside quotes")
+        << "<ntpServer>127.0.0.1</ntpServer>" << "<ntpServer>\"a\"b\"</ntpServer>" << 3
+        << "Unable to restore this backup from file %1:\nthe time server is not a valid setting.";
+    QTest::newRow("edited name server with a tab inside quotes")
+        << "<nameServer>127.0.0.1</nameServer>" << "<nameServer>\"a&#9;b\"</nameServer>" << 3
+        << "Unable to restore this backup from file %1:\nthe name server is not a valid setting.";
     QTest::newRow("edited slave with a blank")
         << "<slaves/>" << "<slaves><slave>a; x</slave></slaves>" << 3
         << "Unable to restore this backup from file %1:\nthe cascade slave is not a valid setting.";
