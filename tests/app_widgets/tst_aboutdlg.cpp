@@ -1,6 +1,7 @@
 // The About box: texts from the front end and the Controller, the module
 // table, the cascade tab, the details toggle and the notice link.
 
+#include <QFile>
 #include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -94,6 +95,7 @@ private slots:
     void detailsToggle();
     void noticeLink_data();
     void noticeLink();
+    void noticeShippedWithProgram();
 };
 
 void TestAboutDlg::versionTexts_data()
@@ -345,6 +347,20 @@ void TestAboutDlg::noticeLink()
         QCOMPARE(answerer.texts().first(),
                  QStringLiteral("Failed to open %1 Do you have a PDF reader installed?").arg(expectedUrl));
     }
+}
+
+// The document the link names exists next to the program in the build.
+void TestAboutDlg::noticeShippedWithProgram()
+{
+    const QString bin = qEnvironmentVariable("ORVENA_BIN_DIR");
+    QVERIFY(!bin.isEmpty());
+    QFile pdf(bin + QStringLiteral("/license/BEX_OSD.pdf"));
+    QVERIFY2(pdf.open(QIODevice::ReadOnly), qPrintable(pdf.fileName()));
+    const QByteArray bytes = pdf.readAll();
+    QVERIFY(bytes.startsWith("%PDF-"));
+    QVERIFY(bytes.trimmed().endsWith("%%EOF"));
+    // The notice texts run to many pages; an empty document is a few hundred bytes.
+    QVERIFY2(bytes.size() > 20000, qPrintable(QString::number(bytes.size())));
 }
 
 QTEST_MAIN(TestAboutDlg)
