@@ -6,6 +6,7 @@
 #include "MonitorModeMaster.h"
 #include "MonitorModeWidget.h"
 
+#include <QFontMetricsF>
 #include <QGraphicsItemAnimation>
 #include <QGraphicsScene>
 #include <QGraphicsSceneContextMenuEvent>
@@ -421,13 +422,16 @@ void CameraNode::paint(QPainter *painter, const QStyleOptionGraphicsItem *option
     if (record.cam_index < 0)
         return;
     float f = 0.0f;
+    header_items.clear();
     if (node_type == CAMERA_NODE_PRESENT) {
         update_display_parameter();
         f = float(draw_height) * 0.005f;
+        layoutHeader(painter, f);
         drawGrid(painter);
         drawCross(painter);
     } else {
         f = float(draw_height) * 0.005f;
+        layoutHeader(painter, f);
         drawStrikeThrough(painter);
     }
     if (!editing) {
@@ -495,44 +499,154 @@ void CameraNode::drawStrikeThrough(QPainter *painter)
     painter->drawLines(strike_lines);
 }
 
+// ---- header texts
+
+// The header's texts are placed from the font's metrics: each at its usual
+// place where it fits there, else just right of its left neighbour's ink; all
+// left of the bar and flag zone on the right. Where the band is too short for
+// them, the big texts get smaller together, and at the very smallest sizes the
+// serial number and then the marker count are left out (the tool tip still
+// names them). The model name, on the upper row, is shortened with an ellipsis.
+void CameraNode::layoutHeader(QPainter *painter, float f)
+{
+    const QFont base = painter->font();
+    QPaintDevice *device = painter->device();
+    const double L = draw_left, T = draw_top, W = draw_width;
+    const double gap = qMax(1.0, 2.0 * f);
+    // Left of the intensity bar and the SR, DR and UD flags (only DR while editing).
+    const double right = L + W - (editing ? 61.0 : 71.0) * f - gap;
+
+    header_bar = QRectF();
+    if (!editing && cam_status && cam_status->max_intensity != -1.0)
+        header_bar = QRectF(QPointF(tr_int(L + W - 70.0f * f), T + tr_int(5.0f * f)),
+                            QPointF(tr_int(L + W - 70.0f * f + 63.0f * f) + tr_int(4.0f * f) + 1,
+                                    T + tr_int(5.0f * f) + tr_int(10.0f * f) + 1));
+
+    auto place = [&](HeaderText &item, const QString &text, const QFont &font, double x, double y) {
+        item.text = text;
+        item.font = font;
+        item.baseline = QPoint(tr_int(x), tr_int(y));
+        item.ink = text.isEmpty() ? QRectF()
+                                  : QFontMetricsF(font, device).tightBoundingRect(text).translated(item.baseline);
+        item.shown = !text.isEmpty();
+    };
+    auto sized = [&](int weight, double px) {
+        QFont font = base;
+        if (weight >= 0)
+            font.setWeight(weight);
+        font.setPixelSize(qMax(1, tr_int(px)));
+        return font;
+    };
+    auto after = [&](const HeaderText &left, double x) {
+        return left.shown ? qMax(x, left.ink.right() + gap) : x;
+    };
+
+    const QString markers = QStringLiteral("%1/%2").arg(cam_status ? cam_status->num_rays : 0)
+                                .arg(cam_status ? cam_status->num_used_rays : 0);
+    header_serial.shown = header_markers.shown = header_edit.shown = false;
+    // The big texts: camera number, then serial and marker count (or the edit
+    // mode title), shrunk together until the last one ends left of the zone.
+    bool withSerial = true, withMarkers = true;
+    for (double scale = 1.0;; scale *= 0.9) {
+        const double y = T + 20.0 * f;
+        const QFont big = sized(-1, 20.0 * f * scale);
+        place(header_label, label, big, L + 5.0 * f, y);
+        const HeaderText *last = &header_label;
+        if (editing) {
+            place(header_edit, QStringLiteral("Edit Mode"), sized(50, 20.0 * f * scale),
+                  after(header_label, L + 80.0 * f * scale), y);
+            last = &header_edit;
+        } else {
+            header_serial.shown = header_markers.shown = false;
+            if (withSerial) {
+                place(header_serial, serial_text, sized(75, draw_height * header_fraction * 0.5 * scale),
+                      after(header_label, L + 48.0 * f * scale), y);
+                if (header_serial.shown)
+                    last = &header_serial;
+            }
+            if (withMarkers) {
+                place(header_markers, markers, big, after(*last, L + 100.0 * f * scale), y);
+                last = &header_markers;
+            }
+        }
+        if (last->ink.right() <= right || !last->shown)
+            break;
+        if (big.pixelSize() > 3)
+            continue;
+        // Nothing smaller is readable: leave texts out, the serial first.
+        if (editing || (!withSerial && !withMarkers)) {
+            header_edit.shown = false;
+            if (header_label.ink.right() > right)
+                header_label.shown = false;
+            break;
+        }
+        if (withSerial)
+            withSerial = false;
+        else
+            withMarkers = false;
+        scale = 1.0 / 0.9;
+    }
+
+    // The model name on the upper row, right of the camera number's ink.
+    header_type.shown = false;
+    if (!editing && !model_description.isEmpty()) {
+        const QFont small = sized(50, 6.0 * f);
+        const double x = after(header_label, model_description.size() >= 10 ? L + 49.0 * f : L + 52.0 * f);
+        const QFontMetricsF fm(small, device);
+        const QString text = fm.elidedText(model_description, Qt::ElideRight, qMax(0.0, right - x));
+        double y = T + 10.0 * f;
+        place(header_type, text, small, x, y);
+        // Descenders must clear the big texts below.
+        for (const HeaderText *below : {&header_serial, &header_markers}) {
+            if (header_type.shown && below->shown && header_type.ink.intersects(below->ink))
+                y -= header_type.ink.bottom() - below->ink.top() + 1.0;
+        }
+        if (y != T + 10.0 * f)
+            place(header_type, text, small, x, qMax(y, T - fm.tightBoundingRect(text).top()));
+        if (header_type.shown && header_type.ink.right() > right + gap)
+            header_type.shown = false;
+    }
+}
+
+void CameraNode::drawHeaderText(QPainter *painter, const char *name, const HeaderText &item)
+{
+    // Fonts have a least size: on a tiny node a text may not fit the band at all.
+    const QRectF band(draw_left, draw_top, draw_width + 1, draw_height * header_fraction + 1);
+    if (!item.shown || !band.contains(item.ink))
+        return;
+    painter->setFont(item.font);
+    painter->drawText(item.baseline, item.text);
+    header_items.insert(QString::fromLatin1(name), item.ink);
+}
+
 void CameraNode::drawCameraNumber(QPainter *painter, float f)
 {
+    Q_UNUSED(f);
     painter->setPen(Qt::white);
     painter->setRenderHint(QPainter::Antialiasing, false);
-    QFont font = painter->font();
-    font.setPixelSize(qMax(1, tr_int(20.0f * f)));
-    painter->setFont(font);
-    painter->drawText(QPoint(tr_int(draw_left + 5.0f * f), tr_int(draw_top + 20.0f * f)), label);
+    drawHeaderText(painter, "label", header_label);
 }
 
 void CameraNode::drawNumberOf2dMarkers(QPainter *painter, float f)
 {
+    Q_UNUSED(f);
     painter->setBrush(QColor(Qt::gray));
-    const QString text = QStringLiteral("%1/%2").arg(cam_status ? cam_status->num_rays : 0)
-                             .arg(cam_status ? cam_status->num_used_rays : 0);
-    painter->drawText(QPoint(tr_int(draw_left + 100.0f * f), tr_int(draw_top + 20.0f * f)), text);
+    drawHeaderText(painter, "markers", header_markers);
     painter->setBrush(QColor(Qt::black));
 }
 
 void CameraNode::drawRedCamSerialText(QPainter *painter, float f)
 {
+    Q_UNUSED(f);
     painter->setPen(Qt::red);
-    QFont font = painter->font();
-    font.setWeight(75);
-    font.setPixelSize(qMax(1, tr_int(draw_height * header_fraction * 0.5)));
-    painter->setFont(font);
-    painter->drawText(QPoint(tr_int(draw_left + 48.0f * f), tr_int(draw_top + 20.0f * f)), serial_text);
+    drawHeaderText(painter, "serial", header_serial);
 }
 
 void CameraNode::drawCameraType(QPainter *painter, float f)
 {
+    Q_UNUSED(f);
     painter->setPen(Qt::white);
-    QFont font = painter->font();
-    font.setWeight(50);
-    font.setPixelSize(qMax(1, tr_int(6.0f * f)));
-    painter->setFont(font);
-    const int x = model_description.size() >= 10 ? tr_int(draw_left + 49.0f * f) : tr_int(draw_left + 52.0f * f);
-    painter->drawText(QPoint(x, tr_int(draw_top + 10.0f * f)), model_description);
+    drawHeaderText(painter, "type", header_type);
 }
 
 void CameraNode::drawIntensityRects(QPainter *painter, float f)
@@ -543,20 +657,19 @@ void CameraNode::drawIntensityRects(QPainter *painter, float f)
     const int n = record.intensity_level;
     for (int i = 0; i < 10; ++i) {
         painter->setBrush(n > i ? QColor(Qt::white) : QColor(Qt::black));
-        painter->drawRect(QRect(tr_int(draw_left + draw_width - 70.0f * f + 7.0f * f * i),
-                                draw_top + tr_int(5.0f * f), tr_int(4.0f * f), tr_int(10.0f * f)));
+        const QRect segment(tr_int(draw_left + draw_width - 70.0f * f + 7.0f * f * i),
+                            draw_top + tr_int(5.0f * f), tr_int(4.0f * f), tr_int(10.0f * f));
+        painter->drawRect(segment);
+        header_items[QStringLiteral("intensity")] |= QRectF(segment).adjusted(0, 0, 1, 1);
     }
 }
 
 void CameraNode::draw_edit_mode_title(QPainter *painter, float f)
 {
+    Q_UNUSED(f);
     painter->setPen(Qt::red);
-    QFont font = painter->font();
-    font.setWeight(50);
-    font.setPixelSize(qMax(1, tr_int(20.0f * f)));
-    painter->setFont(font);
     painter->setRenderHint(QPainter::Antialiasing, false);
-    painter->drawText(QPoint(tr_int(draw_left + 80.0f * f), tr_int(draw_top + 20.0f * f)), QStringLiteral("Edit Mode"));
+    drawHeaderText(painter, "edit", header_edit);
 }
 
 // A small white flag in the header, fromRight units left of the right edge.
@@ -573,8 +686,18 @@ void CameraNode::drawHeaderFlag(QPainter *painter, float f, float fromRight, con
         font.setWeight(50);
     font.setPixelSize(qMax(1, tr_int(5.0f * f)));
     painter->setFont(font);
-    painter->drawText(QPoint(tr_int(draw_left + draw_width - fromRight * f), tr_int(draw_top + 20.0f * f)),
-                      text);
+    const QPoint at(tr_int(draw_left + draw_width - fromRight * f), tr_int(draw_top + 20.0f * f));
+    // On a very small node the flags would run into each other or the bar:
+    // those that do are left out (the tool tip still names them).
+    const QRectF ink = QFontMetricsF(font, painter->device()).tightBoundingRect(text).translated(at);
+    if (ink.intersects(header_bar))
+        return;
+    for (const QRectF &other : qAsConst(header_items)) {
+        if (ink.intersects(other))
+            return;
+    }
+    painter->drawText(at, text);
+    header_items.insert(text, ink);
 }
 
 void CameraNode::drawSR(QPainter *painter, float f)

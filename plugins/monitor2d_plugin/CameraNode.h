@@ -6,6 +6,8 @@
 
 #include <QGraphicsItem>
 #include <QLineF>
+#include <QFont>
+#include <QMap>
 #include <QMutex>
 #include <QPointF>
 #include <QRectF>
@@ -154,6 +156,10 @@ public:
     int drawHeight() const { return draw_height; }
     double headerFraction() const { return header_fraction; }
     QRectF get_header_rect() const { return header_rect; }
+    // Where the header's texts and the intensity bar were last painted (their
+    // ink), by name: "label", "markers", "serial", "type", "edit", "SR", "DR",
+    // "UD", "intensity". Texts that did not fit are absent.
+    QMap<QString, QRectF> get_header_items() const { return header_items; }
 
 protected:
     void contextMenuEvent(QGraphicsSceneContextMenuEvent *event) override;
@@ -180,6 +186,15 @@ private:
     void drawStaticReflexSuppressionAfterScan(QPainter *painter, float f);
     void drawMessageCamHasNoRoomcal(QPainter *painter, float f);
     void draw_edit_mode_title(QPainter *painter, float f);
+    struct HeaderText {
+        QString text;
+        QFont font;
+        QPoint baseline;
+        QRectF ink;
+        bool shown = false;
+    };
+    void layoutHeader(QPainter *painter, float f);
+    void drawHeaderText(QPainter *painter, const char *name, const HeaderText &item);
     void draw_rectangle(QPainter *painter);
     void drawAreaPolygons(QPainter *painter, const QVector<QPointF> &corners);
     bool in_most_active_window() const;
@@ -225,6 +240,9 @@ private:
     QString model_description;
     bool show_scan_data = false;
     QRectF header_rect;
+    HeaderText header_label, header_markers, header_serial, header_type, header_edit;
+    QMap<QString, QRectF> header_items;
+    QRectF header_bar;
     QVector<QRectF> stored_areas;
     bool areas_changed = false;
     QGraphicsScene *node_scene = nullptr;

@@ -150,6 +150,8 @@ class TestMonitorNode : public QObject
     Q_OBJECT
 
 private slots:
+    void headerTextsApart_data();
+    void headerTextsApart();
     void identity_data();
     void identity();
     void displayParameters_data();
@@ -803,6 +805,70 @@ void TestMonitorNode::resizePastOppositeEdge()
     QVERIFY(node->has_reflex_changes());
     const QRectF camera = area->get_camera_rect();
     QVERIFY(near(camera, node->from_screen_to_camera(QRectF(300, 150, 100, 100)), 1e-6));
+}
+
+void TestMonitorNode::headerTextsApart_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("editing");
+    QTest::addColumn<bool>("allShown");
+    // From the smallest node a crowded view gives to a node filling a full screen.
+    const int widths[] = {40, 60, 90, 120, 160, 200, 240, 320, 400, 480, 640, 800, 1280, 1920};
+    for (int w : widths) {
+        QTest::addRow("%d wide", w) << w << false << (w >= 160);
+        QTest::addRow("%d wide, editing", w) << w << true << (w >= 160);
+    }
+}
+
+// The header's texts, the flags and the intensity bar never cover one another
+// and stay inside the header band, at any width; from a usable size on all of
+// them are there.
+void TestMonitorNode::headerTextsApart()
+{
+    QFETCH(int, width);
+    QFETCH(bool, editing);
+    QFETCH(bool, allShown);
+    NodeFixture f;
+    f.link.setParam("camera camera c01", "0901 LX5-10231");
+    f.link.setParam("camera model_desc 0901", "\"LUXIRA5 Spectral gq\"");
+    f.link.setParam("camera display_upside_down c01", "yes");
+    f.link.setParam("camera dynamic_reflex_skip c01", "yes");
+    CameraNode *node = f.make();
+    node->isUpsideDown();
+    node->isStaticReflexActive();
+    node->isDynamicReflexActive();
+    f.status.num_rays = 188;
+    f.status.num_used_rays = 188;
+    f.status.max_intensity = 0.5;
+    static orvena2_cam_type record;
+    init_cam_record(&record, 0);
+    record.intensity_level = 4;
+    node->set_cam_data(&record);
+    node->set_edit_mode(editing);
+    const int height = width * 3 / 4 * 112 / 100;
+    node->resize(width, height);
+
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    node->paint(&painter, nullptr, nullptr);
+    painter.end();
+
+    const QMap<QString, QRectF> items = node->get_header_items();
+    const QRectF band = node->get_header_rect().adjusted(0, 0, 1, 1);
+    const QStringList names = items.keys();
+    for (int i = 0; i < names.size(); ++i) {
+        const QRectF a = items.value(names[i]);
+        QVERIFY2(band.contains(a), qPrintable(QString("%1 outside the header").arg(names[i])));
+        for (int j = i + 1; j < names.size(); ++j)
+            QVERIFY2(!a.intersects(items.value(names[j])), qPrintable(names[i] + " over " + names[j]));
+    }
+    if (allShown) {
+        const QStringList expected = editing ? QStringList{"DR", "edit", "label"}
+                                             : QStringList{"DR", "SR", "UD", "intensity", "label", "markers",
+                                                           "serial", "type"};
+        QCOMPARE(names, expected);
+    }
 }
 
 QTEST_MAIN(TestMonitorNode)
