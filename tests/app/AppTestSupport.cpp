@@ -86,25 +86,6 @@ QStringList BusRecorder::texts(const QString &receiver) const
     return out;
 }
 
-ButtonClicker::ButtonClicker(const QString &buttonText, QObject *parent)
-    : QObject(parent), text_(buttonText)
-{
-    connect(&timer_, &QTimer::timeout, this, &ButtonClicker::poll);
-    timer_.start(20);
-}
-
-void ButtonClicker::poll()
-{
-    QWidget *w = QApplication::activeModalWidget();
-    if (!w || clicked_)
-        return;
-    if (clickButtonByText(w, text_)) {
-        clicked_ = true;
-        title_ = w->windowTitle();
-        timer_.stop();
-    }
-}
-
 std::unique_ptr<MainWindow> startMainWindow(const QString &cmdline, int *abortedWith)
 {
     if (abortedWith)

@@ -63,24 +63,6 @@ private:
     std::vector<std::unique_ptr<Tap>> taps_;
 };
 
-// Clicks a button of the active modal window as soon as it is there and
-// enabled (the connect dialog enables Connect only after its check).
-class ButtonClicker : public QObject
-{
-    Q_OBJECT
-public:
-    explicit ButtonClicker(const QString &buttonText, QObject *parent = nullptr);
-    bool clicked() const { return clicked_; }
-    QString windowTitle() const { return title_; }
-
-private:
-    void poll();
-    QString text_;
-    QString title_;
-    bool clicked_ = false;
-    QTimer timer_;
-};
-
 // Builds a main window; returns null and the exit code when the start-up
 // gave up.
 std::unique_ptr<MainWindow> startMainWindow(const QString &cmdline, int *abortedWith = nullptr);

@@ -101,15 +101,18 @@ void TestStartup::connectPaths()
     QVERIFY(app.writeFile("orvena2cmd.txt", "orvena2 get system domainname\n"));
 
     QString cmdline;
-    std::unique_ptr<ButtonClicker> clicker;
+    std::unique_ptr<ModalAnswerer> clicker;
     if (path == "host") {
         cmdline = "-host " + sim.address();
     } else {
         writeLastTrackbox(sim.address(), "orvena-sim");
-        if (path == "direct")
+        if (path == "direct") {
             cmdline = "-directstart";
-        else
-            clicker = std::make_unique<ButtonClicker>("Connect");
+        } else {
+            // The connect dialog enables Connect only after its check.
+            clicker = std::make_unique<ModalAnswerer>();
+            clicker->answerWhenEnabled("Connect");
+        }
     }
 
     int aborted = -1;
@@ -162,7 +165,7 @@ void TestStartup::connectPaths()
     QCOMPARE(w->lastTrackboxMacText(), QString("00:50:c2:5d:10:2a"));
     QCOMPARE(w->windowTitle(), QString("Orvena2 Simulated Controller"));
     if (clicker)
-        QVERIFY(clicker->clicked());
+        QCOMPARE(clicker->pending(), 0);
 }
 
 void TestStartup::commandFile()

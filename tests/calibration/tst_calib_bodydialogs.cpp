@@ -89,17 +89,17 @@ public:
     QStringList titles() const
     {
         QStringList out;
-        for (const DialogWatcher::Seen &s : watcher.seen())
+        for (const ModalAnswerer::Seen &s : watcher.windows())
             out << s.title;
         return out;
     }
     QStringList texts() const { return watcher.texts(); }
-    int count() const { return watcher.count(); }
+    int count() const { return watcher.seen(); }
 
 private:
     QElapsedTimer settle;
     int settleFor = -1;
-    DialogWatcher watcher;
+    ModalAnswerer watcher;
 };
 
 } // namespace
@@ -289,7 +289,7 @@ void TestBodyDialogs::uploadSequence()
     link.versions.protocol_version = VersionInfo(1, minor, 0);
 
     QStringList resultLabels;
-    DialogWatcher results("BodyCalibrationResultDlg", [&](QWidget *w, int) {
+    ModalAnswerer results("BodyCalibrationResultDlg", [&](QWidget *w, int) {
         resultLabels << w->findChild<QLabel *>("label_body")->text();
         return clickButton(w, "OK");
     });
@@ -299,7 +299,7 @@ void TestBodyDialogs::uploadSequence()
     dlg.backendVersions = &link.versions;
     dlg.loadBodyFile(path, name);
     QVERIFY(!watchdog.fired());
-    QCOMPARE(results.count(), 1);
+    QCOMPARE(results.seen(), 1);
 
     // A complete list ends with the last command of the upload.
     const QStringList sent = link.linesStartingWith("orvena2 set");
@@ -352,8 +352,8 @@ void TestBodyDialogs::descriptionCleaning()
     SimLink link;
     QVERIFY(link.start());
 
-    DialogWatcher results("BodyCalibrationResultDlg", [](QWidget *w, int) { return clickButton(w, "OK"); });
-    DialogWatcher boxes("QMessageBox", [](QWidget *w, int) { return clickButton(w, "OK"); });
+    ModalAnswerer results("BodyCalibrationResultDlg", [](QWidget *w, int) { return clickButton(w, "OK"); });
+    ModalAnswerer boxes("QMessageBox", [](QWidget *w, int) { return clickButton(w, "OK"); });
     BodyLoadDlg dlg;
     dlg.ioManager = link.io.get();
     dlg.backendVersions = &link.versions;
@@ -385,18 +385,18 @@ void TestBodyDialogs::rejectedOrInvalid()
     SimLink link;
     QVERIFY(link.start());
 
-    DialogWatcher resultDlgs("BodyCalibrationResultDlg", [](QWidget *w, int) { return clickButton(w, "Cancel"); });
-    DialogWatcher boxes("QMessageBox", [](QWidget *w, int) { return clickButton(w, "OK"); });
+    ModalAnswerer resultDlgs("BodyCalibrationResultDlg", [](QWidget *w, int) { return clickButton(w, "Cancel"); });
+    ModalAnswerer boxes("QMessageBox", [](QWidget *w, int) { return clickButton(w, "OK"); });
     BodyLoadDlg dlg;
     dlg.ioManager = link.io.get();
     dlg.backendVersions = &link.versions;
     dlg.lastLoadedBody = "standard b09";
     dlg.loadBodyFile(path, QString());
     dlg.loadBodyFile(QString(), QString());   // nothing at all
-    QCOMPARE(resultDlgs.count(), results);
+    QCOMPARE(resultDlgs.seen(), results);
     QCOMPARE(boxes.texts(), boxTexts);
     if (!boxTexts.isEmpty())
-        QCOMPARE(boxes.seen().first().title, QStringLiteral("Load body calibration"));
+        QCOMPARE(boxes.windows().first().title, QStringLiteral("Load body calibration"));
     QCOMPARE(link.linesStartingWith("orvena2 set"), QStringList());
     QVERIFY(!QFile::exists(logPath()));
     QCOMPARE(dlg.lastLoadedBody, QStringLiteral("standard b09"));
@@ -415,7 +415,7 @@ void TestBodyDialogs::failedCommandsGoOn()
     QVERIFY(link.sim.fault("error orvena2 err -5 \"locked\" @ orvena2 set bodycal reference"));
     QVERIFY(link.sim.fault("silence @ orvena2 set body min_number_of_stereo_markers"));
 
-    DialogWatcher results("BodyCalibrationResultDlg", [](QWidget *w, int) { return clickButton(w, "OK"); });
+    ModalAnswerer results("BodyCalibrationResultDlg", [](QWidget *w, int) { return clickButton(w, "OK"); });
     BodyLoadDlg dlg;
     dlg.ioManager = link.io.get();
     dlg.backendVersions = &link.versions;
@@ -452,8 +452,8 @@ void TestBodyDialogs::loadList()
     bool loadEnabled = false;
     QString pathField;
     int stage = 0;
-    DialogWatcher results("BodyCalibrationResultDlg", [](QWidget *w, int) { return clickButton(w, "OK"); });
-    DialogWatcher lists("BodyLoadDlg", [&](QWidget *w, int) {
+    ModalAnswerer results("BodyCalibrationResultDlg", [](QWidget *w, int) { return clickButton(w, "OK"); });
+    ModalAnswerer lists("BodyLoadDlg", [&](QWidget *w, int) {
         if (w != &dlg)
             return true;
         QTableWidget *table = w->findChild<QTableWidget *>("tableWidget");
@@ -470,7 +470,7 @@ void TestBodyDialogs::loadList()
             stage = clickButton(w, "Load") ? 1 : 0;
             return false;
         }
-        if (results.count() < 1)
+        if (results.seen() < 1)
             return false;
         return clickButton(w, "Exit");
     });
@@ -483,7 +483,7 @@ void TestBodyDialogs::loadList()
                                 "STANDARD B01.txt | STANDARD B01", "gone.txt | "}));
     QCOMPARE(selected, (QList<bool>{false, false, true, false}));
     QVERIFY(loadEnabled);
-    QCOMPARE(results.count(), 1);
+    QCOMPARE(results.seen(), 1);
     QCOMPARE(link.bus.texts(), QStringList{"Error: Cannot open file " + d + "/gone.txt"});
     // Loaded into the known body the row was matched with.
     const QStringList sent = link.linesStartingWith("orvena2 set");
@@ -497,7 +497,7 @@ void TestBodyDialogs::loadList()
     none.ioManager = link.io.get();
     none.bodyFiles = QStringList{d + "/notes.txt"};
     bool noneLoadEnabled = true;
-    DialogWatcher noneWatcher("BodyLoadDlg", [&](QWidget *w, int) {
+    ModalAnswerer noneWatcher("BodyLoadDlg", [&](QWidget *w, int) {
         if (w != &none)
             return true;
         noneLoadEnabled = w->findChild<QPushButton *>("pushButton_load")->isEnabled();
@@ -549,7 +549,7 @@ void TestBodyDialogs::saveList()
     bool saveEnabled = false;
     bool listEnabled = false;
     QStringList listedNames;
-    DialogWatcher watcher("BodySaveDlg", [&](QWidget *w, int) {
+    ModalAnswerer watcher("BodySaveDlg", [&](QWidget *w, int) {
         listedNames = dlg.bodyNames;
         QListWidget *list = w->findChild<QListWidget *>("listWidget");
         for (int r = 0; r < list->count(); ++r) {

@@ -93,7 +93,7 @@ void TestCalibrationProgress::simpleRun()
     QVERIFY(link.sim.setMeasurementState(state));
     link.sim.clearLog();
 
-    DialogWatcher countdowns("CountdownDlg", [](QWidget *w, int) { return clickButton(w, "Start now"); });
+    ModalAnswerer countdowns("CountdownDlg", [](QWidget *w, int) { return clickButton(w, "Start now"); });
     Watchdog watchdog(20000);
     CalibrationProgressDlg dlg(link.io.get(), nullptr, &link.versions, false);
     QList<QPair<double, double>> progress;
@@ -102,7 +102,7 @@ void TestCalibrationProgress::simpleRun()
 
     QCOMPARE(dlg.update_and_execute("body"), 1);
     QVERIFY(!watchdog.fired());
-    QCOMPARE(countdowns.count(), 0);   // no pause before a body calibration
+    QCOMPARE(countdowns.seen(), 0);   // no pause before a body calibration
 
     const QStringList lines = link.sim.receivedLines();
     QStringList expected = {"orvena2 get cal type_desc body", "orvena2 get cal number_of_steps body",
@@ -196,7 +196,7 @@ void TestCalibrationProgress::stepPauseRun()
     QVERIFY(link.sim.setParam("sim cal first_pause fingertracking", simFirstPause));
 
     QList<int> values;
-    DialogWatcher watcher("CountdownDlg", [&](QWidget *w, int) {
+    ModalAnswerer watcher("CountdownDlg", [&](QWidget *w, int) {
         values << lcdValue(w);
         return clickButton(w, "Start now");
     });
@@ -260,7 +260,7 @@ void TestCalibrationProgress::newStepCountdownWhilePolling()
     QList<int> values;
     bool closedBehind = false;
     QElapsedTimer sinceSeen;
-    DialogWatcher watcher("CountdownDlg", [&](QWidget *w, int) {
+    ModalAnswerer watcher("CountdownDlg", [&](QWidget *w, int) {
         if (!sinceSeen.isValid()) {
             sinceSeen.start();
             values << lcdValue(w);
@@ -275,7 +275,7 @@ void TestCalibrationProgress::newStepCountdownWhilePolling()
     QCOMPARE(dlg.update_and_execute("fingertracking"), 1);
     QVERIFY(!watchdog.fired());
     QCOMPARE(values, QList<int>{5});
-    QCOMPARE(watcher.count(), 1);   // the re-entered poll shows no second countdown
+    QCOMPARE(watcher.seen(), 1);   // the re-entered poll shows no second countdown
     QVERIFY(closedBehind);
     QCOMPARE(text(&dlg, "label_desc"), QStringLiteral("Hand calibration is a 2 step calibration."));
     QCOMPARE(text(&dlg, "label_step_desc"), QStringLiteral("Make a fist"));
@@ -305,12 +305,12 @@ void TestCalibrationProgress::cancelledStepCountdown()
     QVERIFY(link.sim.setParam("cal step_pause " + type + " s02", "no"));
     QVERIFY(link.sim.setParam("cal step_duration " + type + " s02", "4"));
 
-    DialogWatcher countdowns("CountdownDlg", [](QWidget *w, int) { return clickButton(w, "Cancel"); });
+    ModalAnswerer countdowns("CountdownDlg", [](QWidget *w, int) { return clickButton(w, "Cancel"); });
     int pollsAfterEnd = -1;
-    DialogWatcher progress("CalibrationProgressDlg", [&](QWidget *w, int) {
+    ModalAnswerer progress("CalibrationProgressDlg", [&](QWidget *w, int) {
         // Once the countdown was cancelled and the Controller has finished,
         // a stopped poll leaves the dialog open: the operator cancels it.
-        if (countdowns.count() == 0 || link.sim.measurementState() != QLatin1String("none"))
+        if (countdowns.seen() == 0 || link.sim.measurementState() != QLatin1String("none"))
             return false;
         const int before = link.sim.receivedLines().count("orvena2 get status active");
         QTest::qWait(800);
@@ -323,7 +323,7 @@ void TestCalibrationProgress::cancelledStepCountdown()
     CalibrationProgressDlg dlg(link.io.get(), nullptr, &link.versions, false);
     QCOMPARE(dlg.update_and_execute(t.constData()), result);
     QVERIFY(!watchdog.fired());
-    QCOMPARE(countdowns.count(), 1);
+    QCOMPARE(countdowns.seen(), 1);
     if (result == 0) {
         QCOMPARE(pollsAfterEnd, 0);
         QVERIFY(link.sim.receivedLines().contains("orvena2 cal " + type + " stop"));
@@ -347,7 +347,7 @@ void TestCalibrationProgress::cancel()
     QVERIFY(link.start(1.0));
     QVERIFY(link.sim.setParam("cal step_duration body s01", "600"));
 
-    DialogWatcher progress("CalibrationProgressDlg", [&](QWidget *w, int) {
+    ModalAnswerer progress("CalibrationProgressDlg", [&](QWidget *w, int) {
         if (link.sim.receivedLines().count("orvena2 get status active") < 3)
             return false;   // let it poll a little
         if (how == "button")
@@ -380,7 +380,7 @@ void TestCalibrationProgress::reflexScanCannotBeInterrupted()
     QVERIFY(link.start(2.0));
 
     bool tried = false;
-    DialogWatcher progress("CalibrationProgressDlg", [&](QWidget *w, int) {
+    ModalAnswerer progress("CalibrationProgressDlg", [&](QWidget *w, int) {
         QWidget *cancel = w->findChild<QWidget *>(QStringLiteral("pb_cancel"));
         if (!cancel || cancel->isVisible())
             return true;   // fails below
@@ -425,9 +425,9 @@ void TestCalibrationProgress::errorDuringRun()
     if (!errorReply.isEmpty())
         QVERIFY(link.sim.fault("error " + errorReply + " @ orvena2 get status err"));
 
-    DialogWatcher countdowns("CountdownDlg", [](QWidget *w, int) { return clickButton(w, "Start now"); });
-    DialogWatcher boxes("QMessageBox", [](QWidget *w, int) { return clickButton(w, "OK"); });
-    DialogWatcher progress("CalibrationProgressDlg", [&](QWidget *, int) {
+    ModalAnswerer countdowns("CountdownDlg", [](QWidget *w, int) { return clickButton(w, "Start now"); });
+    ModalAnswerer boxes("QMessageBox", [](QWidget *w, int) { return clickButton(w, "OK"); });
+    ModalAnswerer progress("CalibrationProgressDlg", [&](QWidget *, int) {
         if (link.sim.receivedLines().filter("orvena2 get status").size() < 3)
             return false;
         return link.sim.control("cal fail marker lost") == QLatin1String("ok");
@@ -436,9 +436,9 @@ void TestCalibrationProgress::errorDuringRun()
     CalibrationProgressDlg dlg(link.io.get(), nullptr, &link.versions, stepPauses);
     QCOMPARE(dlg.update_and_execute("fingertracking"), 0);
     QVERIFY(!watchdog.fired());
-    QCOMPARE(boxes.count(), 1);
-    QCOMPARE(boxes.seen().first().title, QStringLiteral("Calibration Error"));
-    QCOMPARE(boxes.seen().first().text, boxText);
+    QCOMPARE(boxes.seen(), 1);
+    QCOMPARE(boxes.windows().first().title, QStringLiteral("Calibration Error"));
+    QCOMPARE(boxes.windows().first().text, boxText);
     QCOMPARE(link.boxes.count(), 0);   // the link raises none for "get status err"
 
     const QStringList lines = link.sim.receivedLines();
@@ -489,14 +489,14 @@ void TestCalibrationProgress::startFailures()
         QVERIFY(link.sim.fault(fault));
     link.sim.clearLog();
 
-    DialogWatcher countdowns("CountdownDlg", [](QWidget *w, int) { return clickButton(w, "Cancel"); });
-    DialogWatcher progress("CalibrationProgressDlg", [](QWidget *, int) { return true; });
+    ModalAnswerer countdowns("CountdownDlg", [](QWidget *w, int) { return clickButton(w, "Cancel"); });
+    ModalAnswerer progress("CalibrationProgressDlg", [](QWidget *, int) { return true; });
     Watchdog watchdog(20000);
     CalibrationProgressDlg dlg(link.io.get(), nullptr, &link.versions, stepPauses);
     QCOMPARE(dlg.update_and_execute("fingertracking"), 0);
     QVERIFY(!watchdog.fired());
-    QCOMPARE(progress.count(), 0);   // never shown
-    QCOMPARE(countdowns.count(), stepPauses ? 1 : 0);
+    QCOMPARE(progress.seen(), 0);   // never shown
+    QCOMPARE(countdowns.seen(), stepPauses ? 1 : 0);
     const QStringList lines = link.sim.receivedLines();
     QCOMPARE(lines.contains("orvena2 cal fingertracking start"), startSent);
     if (!startSent)
@@ -522,14 +522,14 @@ void TestCalibrationProgress::startTimeOut()
     SimLink link;
     QVERIFY(link.start(8.0));
     QVERIFY(link.sim.fault(fault));
-    DialogWatcher progress("CalibrationProgressDlg", [](QWidget *, int) { return true; });
+    ModalAnswerer progress("CalibrationProgressDlg", [](QWidget *, int) { return true; });
     Watchdog watchdog(30000);
     CalibrationProgressDlg dlg(link.io.get(), nullptr, &link.versions, false);
     QElapsedTimer timer;
     timer.start();
     QCOMPARE(dlg.update_and_execute("body"), result);
     QVERIFY(!watchdog.fired());
-    QCOMPARE(progress.count(), result);
+    QCOMPARE(progress.seen(), result);
     QVERIFY(timer.elapsed() >= 4000);
 }
 

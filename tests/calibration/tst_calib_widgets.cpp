@@ -106,7 +106,7 @@ void TestCalibrationWidgets::countdownEnds()
     dlg.setMessage(QStringLiteral("Get ready"), seconds);
     QCOMPARE(dlg.findChild<QLabel *>(QStringLiteral("msg"))->text(), QStringLiteral("Get ready"));
     QCOMPARE(dlg.windowTitle(), QStringLiteral("Waiting"));
-    DialogWatcher watcher("CountdownDlg", [&](QWidget *w, int) {
+    ModalAnswerer watcher("CountdownDlg", [&](QWidget *w, int) {
         if (button.isEmpty())
             return true;
         if (button == "escape") {
@@ -294,7 +294,7 @@ void TestCalibrationWidgets::flashCheck()
 
     QStringList seenEntries;
     QList<int> seenData;
-    DialogWatcher watcher("CheckModulatedFlashDlg", [&](QWidget *w, int) {
+    ModalAnswerer watcher("CheckModulatedFlashDlg", [&](QWidget *w, int) {
         QComboBox *combo = w->findChild<QComboBox *>(QStringLiteral("comboBox"));
         for (int i = 0; i < combo->count(); ++i) {
             seenEntries << combo->itemText(i);
@@ -309,7 +309,7 @@ void TestCalibrationWidgets::flashCheck()
     CheckModulatedFlashDlg dlg(nullptr, link.io.get());
     QCOMPARE(dlg.udpate_and_exec(), result);
     QVERIFY(!watchdog.fired());
-    QCOMPARE(watcher.count(), shown ? 1 : 0);
+    QCOMPARE(watcher.seen(), shown ? 1 : 0);
     QCOMPARE(seenEntries, entries);
     const QStringList sets = link.linesStartingWith("orvena2 set");
     QCOMPARE(sets, setLine.isEmpty() ? QStringList() : QStringList{setLine});
@@ -336,7 +336,7 @@ void TestCalibrationWidgets::resultFromRecord()
     BodyCalibrationResultDlg dlg(nullptr, nullptr, nullptr);
     dlg.set_body_name(QStringLiteral("Glasses (standard b01)"));
     dlg.set_body_type(QString());
-    DialogWatcher watcher("BodyCalibrationResultDlg", [](QWidget *w, int) { return clickButton(w, "OK"); });
+    ModalAnswerer watcher("BodyCalibrationResultDlg", [](QWidget *w, int) { return clickButton(w, "OK"); });
     Watchdog watchdog(15000);
     QCOMPARE(dlg.update_and_exec(&body), 1);
     QVERIFY(!watchdog.fired());
@@ -397,7 +397,7 @@ void TestCalibrationWidgets::resultDetails()
     QStringList emRow;
     bool emEnabled = true;
     QString buttonWhileShown;
-    DialogWatcher watcher("BodyCalibrationResultDlg", [&](QWidget *w, int) {
+    ModalAnswerer watcher("BodyCalibrationResultDlg", [&](QWidget *w, int) {
         QTabWidget *tabs = w->findChild<QTabWidget *>(QStringLiteral("tabWidget"));
         if (!tabs->isHidden())
             return false;
@@ -440,7 +440,7 @@ void TestCalibrationWidgets::resultFromController()
     int emRows = -1;
     int cylRows = -1;
     QStringList cylRow;
-    DialogWatcher watcher("BodyCalibrationResultDlg", [&](QWidget *w, int) {
+    ModalAnswerer watcher("BodyCalibrationResultDlg", [&](QWidget *w, int) {
         if (w != &dlg)
             return true;
         QTest::keyClick(w, Qt::Key_F6);
@@ -471,7 +471,7 @@ void TestCalibrationWidgets::resultFromController()
     QVERIFY(link.sim.setParam("bodycal new_number_of_marker", "31"));
     link.sim.clearLog();
     BodyCalibrationResultDlg big(link.io.get(), nullptr, &link.versions);
-    DialogWatcher bigWatcher("BodyCalibrationResultDlg",
+    ModalAnswerer bigWatcher("BodyCalibrationResultDlg",
                              [&](QWidget *w, int) { return w != &big || clickButton(w, "Cancel"); });
     QCOMPARE(big.update_and_exec(), 0);
     QCOMPARE(big.record().nmarker, 30);
@@ -483,7 +483,7 @@ void TestCalibrationWidgets::resultFromController()
     // A failed count shows an empty result.
     QVERIFY(link.sim.fault("error orvena2 err -2 \"no calibration\" @ orvena2 get bodycal new_number_of_marker"));
     BodyCalibrationResultDlg empty(link.io.get(), nullptr, &link.versions);
-    DialogWatcher emptyWatcher("BodyCalibrationResultDlg",
+    ModalAnswerer emptyWatcher("BodyCalibrationResultDlg",
                                [&](QWidget *w, int) { return w != &empty || clickButton(w, "OK"); });
     QCOMPARE(empty.update_and_exec(), 1);
     QCOMPARE(empty.record().nmarker, 0);
@@ -498,7 +498,7 @@ void TestCalibrationWidgets::resultKeys()
     BodyCalibrationResultDlg dlg(nullptr, nullptr, nullptr);
     dlg.set_body_type(QStringLiteral("is5dof"));
     QList<int> tabs;
-    DialogWatcher watcher("BodyCalibrationResultDlg", [&](QWidget *w, int) {
+    ModalAnswerer watcher("BodyCalibrationResultDlg", [&](QWidget *w, int) {
         QTabWidget *tabWidget = w->findChild<QTabWidget *>(QStringLiteral("tabWidget"));
         tabs << tabWidget->currentIndex();
         for (int i = 0; i < 3; ++i) {
@@ -519,25 +519,25 @@ void TestCalibrationWidgets::resultKeys()
 
 void TestCalibrationWidgets::tableBoolsOutOfRange()
 {
-    DialogWatcher boxes("QMessageBox", [](QWidget *w, int) { return clickButton(w, "OK"); });
+    ModalAnswerer boxes("QMessageBox", [](QWidget *w, int) { return clickButton(w, "OK"); });
     TableBools grid;
     QVERIFY(!grid.at(2, 1));
     grid.setAt(true, 2, 1);
     QVERIFY(grid.at(2, 1));
-    QCOMPARE(boxes.count(), 0);
+    QCOMPARE(boxes.seen(), 0);
     QVERIFY(!grid.at(0, 2));     // no such column
     QVERIFY(!grid.at(3, 0));     // no such row
     grid.setAt(true, 0, 5);
     grid.setAt(true, 9, 0);
-    QCOMPARE(boxes.count(), 4);
+    QCOMPARE(boxes.seen(), 4);
     QCOMPARE(boxes.texts(), (QStringList{"function at() row=0 col=2 return false -1!!",
                                          "function at() row=3 col=0 return false -2!!",
                                          "function setAt() row=0 col=5 return -1!!",
                                          "function setAt() row=9 col=0 return -2!!"}));
-    QCOMPARE(boxes.seen().first().title, QStringLiteral("Fatal error"));
+    QCOMPARE(boxes.windows().first().title, QStringLiteral("Fatal error"));
     grid.resize(4, 3);
     QVERIFY(!grid.at(3, 2));
-    QCOMPARE(boxes.count(), 4);
+    QCOMPARE(boxes.seen(), 4);
 }
 
 QTEST_MAIN(TestCalibrationWidgets)

@@ -27,40 +27,6 @@
 #include <functional>
 #include <memory>
 
-// Answers the warning boxes the dialog raises (they have no parent) by
-// button text, and records their texts.
-class BoxAnswerer : public QObject
-{
-public:
-    explicit BoxAnswerer(const QString &button) : button_(button)
-    {
-        connect(&timer_, &QTimer::timeout, this, [this] { poll(); });
-        timer_.start(10);
-    }
-    QStringList texts;
-
-private:
-    void poll()
-    {
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            auto *box = qobject_cast<QMessageBox *>(w);
-            if (!box || !box->isVisible() || handled_.contains(box))
-                continue;
-            handled_ << box;
-            texts << box->text() + QLatin1Char('|') + box->informativeText();
-            for (QAbstractButton *b : box->buttons()) {
-                if (b->text().remove(QLatin1Char('&')) == button_) {
-                    QMetaObject::invokeMethod(b, "click", Qt::QueuedConnection);
-                    break;
-                }
-            }
-        }
-    }
-    QString button_;
-    QTimer timer_;
-    QList<QPointer<QMessageBox>> handled_;
-};
-
 class CameraRig : public SimLinkRig
 {
 public:

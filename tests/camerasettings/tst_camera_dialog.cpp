@@ -2,6 +2,7 @@
 // wire, what OK writes (exactly the changed settings, in order), Cancel, the
 // locked configuration, lost cameras and the all-in-one model.
 #include "CameraTestRig.h"
+#include "ModalAnswerer.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -484,7 +485,9 @@ void TestCameraDialog::modulatedFlashWithoutFlash()
                               cameraIdentity(2, "0801", "LME-2"), p("camera model_desc 0801", desc),
                               p("camera modulated_flash c01", "yes")}));
     rig.createDialog();
-    BoxAnswerer answerer(answer);
+    // The boxes over the dialog, not the dialog itself.
+    ModalAnswerer answerer("QMessageBox");
+    answerer.setFallback(answer);
     rig.open([&] {
         rig.dlg->tabWidget->setCurrentIndex(1);
         rig.page(0)->spinBox->setValue(0);
@@ -492,14 +495,14 @@ void TestCameraDialog::modulatedFlashWithoutFlash()
         rig.sim.clearLog();
         rig.dlg->btnOk->click();
         if (box)
-            QTRY_COMPARE(answerer.texts.size(), 1);
+            QTRY_COMPARE(answerer.seen(), 1);
         QTest::qWait(100);
         QCOMPARE(rig.dlg->isVisible(), !written);
     });
-    QCOMPARE(answerer.texts.size(), box ? 1 : 0);
+    QCOMPARE(answerer.seen(), box ? 1 : 0);
     if (box)
-        QCOMPARE(answerer.texts.first(), QStringLiteral("Camera c01 has the modulated flash activated but no flash "
-                                                        "intensity.\nActive targets will not work properly.|Continue?"));
+        QCOMPARE(answerer.texts().first(), QStringLiteral("Camera c01 has the modulated flash activated but no flash "
+                                                        "intensity.\nActive targets will not work properly.\nContinue?"));
     QCOMPARE(withoutDisplayMarks(rig.setLines()),
              written ? QStringList{"orvena2 set camera flash_intensity c01 0"} : QStringList());
 }
@@ -1036,19 +1039,20 @@ void TestCameraDialog::allInOneDialog()
     QCOMPARE(rig.setLines(), QStringList{"orvena2 set camera modulated_flash c01 yes"});
 
     // Modulated flash with the slider at 0: the warning; No keeps the dialog open.
-    BoxAnswerer answerer(QStringLiteral("No"));
+    ModalAnswerer answerer("QMessageBox");
+    answerer.setFallback(QStringLiteral("No"));
     rig.open([&] {
         QVERIFY(rig.dlg->checkBox_vqb_modulated_flash->isChecked());
         rig.dlg->spinBox_vqb_flash_intensity->setValue(0);
         rig.dlg->checkBox_staticReflexSuppression->click();
         rig.sim.clearLog();
         rig.dlg->btnOk->click();
-        QTRY_COMPARE(answerer.texts.size(), 1);
+        QTRY_COMPARE(answerer.seen(), 1);
         QTest::qWait(100);
         QVERIFY(rig.dlg->isVisible());
     });
-    QCOMPARE(answerer.texts.first(), QStringLiteral("Cameras have the modulated flash activated but no flash intensity.\n"
-                                                    "Active targets will not work properly.|Continue?"));
+    QCOMPARE(answerer.texts().first(), QStringLiteral("Cameras have the modulated flash activated but no flash intensity.\n"
+                                                    "Active targets will not work properly.\nContinue?"));
     QCOMPARE(rig.setLines(), QStringList());
 
     // A locked configuration disables the four controls.

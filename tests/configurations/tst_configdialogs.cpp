@@ -10,6 +10,7 @@
 
 #include "ChangeConfigurationDlg.h"
 #include "ConfigTestSupport.h"
+#include "ModalAnswerer.h"
 #include "ConfigUtil.h"
 #include "IOManagerUdpTcp.h"
 #include "SimFixture.h"
@@ -224,10 +225,10 @@ void TestConfigDialogs::selectionRules()
     // "Standard" may be selected for deletion, but deleting it does nothing.
     selectId("Standard");
     link->sim->clearLog();
-    ModalScript script;
+    ModalAnswerer script;
     QTest::keyClick(dialog, Qt::Key_Delete);
     QTest::qWait(100);
-    QVERIFY(script.seenTitles.isEmpty());
+    QVERIFY(script.titles().isEmpty());
     QVERIFY(link->sim->receivedLines().isEmpty());
 }
 
@@ -268,14 +269,14 @@ void TestConfigDialogs::doubleClick()
     // Any other row opens the edit dialog for it.
     selectId(kLab);
     link->sim->clearLog();
-    ModalScript script;
+    ModalAnswerer script;
     script.on("EditConfigDialog", [](QWidget *w) {
         QCOMPARE(w->findChild<QLineEdit *>("lineEdit_configId")->text(), kLab);
-        ModalScript::clickButton(w, "Cancel");
+        clickButtonByText(w, "Cancel");
     });
     QMetaObject::invokeMethod(table(), "cellDoubleClicked", Q_ARG(int, rowOf(kLab)), Q_ARG(int, 1));
     QVERIFY(script.done());
-    QVERIFY(script.unexpected.isEmpty());
+    QVERIFY(script.unexpected().isEmpty());
     const QStringList lines = link->sim->receivedLines();
     QCOMPARE(lines.mid(0, 2), QStringList() << "orvena2 get config owner_of_config " + kLab
                                             << "orvena2 get config desc_of_config " + kLab);
@@ -294,13 +295,13 @@ void TestConfigDialogs::deleteAsksFirst()
     QVERIFY(link->sim->receivedLines().isEmpty());
 
     selectId(kLab);
-    ModalScript script;
+    ModalAnswerer script;
     script.click("Warning", "Cancel").click("Warning", "OK");
     QTest::keyClick(dialog, Qt::Key_Delete);
     QVERIFY(link->sim->receivedLines().isEmpty());
     button("pushButton_delete")->click();
     QVERIFY(script.done());
-    QCOMPARE(script.boxTexts.value(0),
+    QCOMPARE(script.boxTexts().value(0),
              QStringLiteral("You are about to delete the configuration 'Lab setup' owned by 'operator'."));
 
     const QStringList lines = link->sim->receivedLines();
@@ -318,13 +319,13 @@ void TestConfigDialogs::deleteRefusedForStandardAndLocked()
     QCOMPARE(send("orvena2 set config new_password 'pw1'"), QStringLiteral("orvena2 ok"));
     openDialog();
     link->sim->clearLog();
-    ModalScript script;
+    ModalAnswerer script;
     for (const QString &id : {QStringLiteral("standard"), kLab}) {
         selectId(id);
         QTest::keyClick(dialog, Qt::Key_Delete);
     }
     QTest::qWait(100);
-    QVERIFY(script.seenTitles.isEmpty());
+    QVERIFY(script.titles().isEmpty());
     QVERIFY(link->sim->receivedLines().isEmpty());
 }
 
@@ -342,7 +343,7 @@ void TestConfigDialogs::newConfiguration()
     link->sim->clearLog();
     link->global.clear();
 
-    ModalScript script;
+    ModalAnswerer script;
     script.on("NewConfigurationDialog", [clone](QWidget *w) {
         QVERIFY(w->findChild<QRadioButton *>("radioButton_clone")->isChecked());
         // Quotes and apostrophes cannot be typed.
@@ -350,11 +351,11 @@ void TestConfigDialogs::newConfiguration()
         typeInto(w, "lineEdit_owner", "Ann-Kathrin");
         if (!clone)
             w->findChild<QRadioButton *>("radioButton_new")->setChecked(true);
-        ModalScript::clickButton(w, "Create");
+        clickButtonByText(w, "Create");
     });
     button("pushButton_new")->click();
     QVERIFY(script.done());
-    QVERIFY(script.unexpected.isEmpty());
+    QVERIFY(script.unexpected().isEmpty());
 
     const QStringList lines = link->sim->receivedLines();
     QCOMPARE(lines.value(0), QStringLiteral("orvena2 get config active_config"));
@@ -382,16 +383,16 @@ void TestConfigDialogs::newConfigurationRefusals()
 {
     openDialog();
     link->sim->clearLog();
-    ModalScript script;
-    script.on("NewConfigurationDialog", [](QWidget *w) { ModalScript::clickButton(w, "Create"); })
+    ModalAnswerer script;
+    script.on("NewConfigurationDialog", [](QWidget *w) { clickButtonByText(w, "Create"); })
         .click("Warning", "OK")
         .on("NewConfigurationDialog", [](QWidget *w) {
             // Still open, with its contents; Cancel sends nothing.
-            ModalScript::clickButton(w, "Cancel");
+            clickButtonByText(w, "Cancel");
         });
     button("pushButton_new")->click();
     QVERIFY(script.done());
-    QCOMPARE(script.boxTexts.value(0), QStringLiteral("Please enter a configuration description."));
+    QCOMPARE(script.boxTexts().value(0), QStringLiteral("Please enter a configuration description."));
     QCOMPARE(link->sim->receivedLines(), refreshLines(true));
 }
 
@@ -400,16 +401,16 @@ void TestConfigDialogs::failedCreationSendsNoSettings()
     openDialog();
     QVERIFY(link->sim->fault("error orvena2 err -12 \"configuration exists\" @ orvena2 config clone_config"));
     link->sim->clearLog();
-    ModalScript script;
+    ModalAnswerer script;
     script.on("NewConfigurationDialog", [](QWidget *w) {
               typeInto(w, "lineEdit_desc", "Copy");
-              ModalScript::clickButton(w, "Create");
+              clickButtonByText(w, "Create");
           })
         .click("Warning", "OK")
-        .on("NewConfigurationDialog", [](QWidget *w) { ModalScript::clickButton(w, "Cancel"); });
+        .on("NewConfigurationDialog", [](QWidget *w) { clickButtonByText(w, "Cancel"); });
     button("pushButton_new")->click();
     QVERIFY(script.done());
-    QVERIFY(script.unexpected.isEmpty());
+    QVERIFY(script.unexpected().isEmpty());
     QVERIFY(link->boxes.titles.isEmpty()); // the clone runs without the link's box
 
     // The settings would have changed (and unlocked) the active configuration.
@@ -428,7 +429,7 @@ void TestConfigDialogs::editConfiguration()
     link->sim->clearLog();
     link->global.clear();
 
-    ModalScript script;
+    ModalAnswerer script;
     script.on("EditConfigDialog", [](QWidget *w) {
         QLineEdit *desc = w->findChild<QLineEdit *>("lineEdit_desc");
         QLineEdit *owner = w->findChild<QLineEdit *>("lineEdit_owner");
@@ -441,11 +442,11 @@ void TestConfigDialogs::editConfiguration()
         typeInto(w, "lineEdit_desc", "Lab \"two\"");
         typeInto(w, "lineEdit_owner", QString(120, 'o'));
         QCOMPARE(owner->text().size(), 100);
-        ModalScript::clickButton(w, "OK");
+        clickButtonByText(w, "OK");
     });
     button("pushButton_edit")->click();
     QVERIFY(script.done());
-    QVERIFY(script.unexpected.isEmpty());
+    QVERIFY(script.unexpected().isEmpty());
 
     const QStringList lines = link->sim->receivedLines();
     // The edited configuration is made active first; no blank after the quotes.
@@ -466,16 +467,16 @@ void TestConfigDialogs::refusedActivationChangesNothing()
     selectId(kLab);
     QVERIFY(link->sim->fault("error orvena2 err -4 \"unknown configuration\" @ orvena2 set config active_config"));
     link->sim->clearLog();
-    ModalScript script;
+    ModalAnswerer script;
     script.on("EditConfigDialog", [](QWidget *w) {
               typeInto(w, "lineEdit_desc", "Changed");
-              ModalScript::clickButton(w, "OK");
+              clickButtonByText(w, "OK");
           })
         .click("Warning", "OK")
-        .on("EditConfigDialog", [](QWidget *w) { ModalScript::clickButton(w, "Cancel"); });
+        .on("EditConfigDialog", [](QWidget *w) { clickButtonByText(w, "Cancel"); });
     button("pushButton_edit")->click();
     QVERIFY(script.done());
-    QVERIFY(script.unexpected.isEmpty());
+    QVERIFY(script.unexpected().isEmpty());
     for (const QString &l : link->sim->receivedLines())
         QVERIFY2(!l.startsWith("orvena2 set config owner") && !l.startsWith("orvena2 set config desc"), qPrintable(l));
     QCOMPARE(link->global.count("ConfigurationModule", "ActiveConfigurationChanged"), 0);
@@ -490,7 +491,7 @@ void TestConfigDialogs::lockAndUnlock()
     link->sim->clearLog();
     link->global.clear();
 
-    ModalScript lock;
+    ModalAnswerer lock;
     lock.on("LockConfigurationDialog",
             [](QWidget *w) {
                 // The description exactly as the Controller returns it.
@@ -498,24 +499,24 @@ void TestConfigDialogs::lockAndUnlock()
                          QStringLiteral("set password for configuration \"Default\":"));
                 QCOMPARE(w->findChild<QLineEdit *>("lineEdit_new_password")->echoMode(), QLineEdit::Password);
                 typeInto(w, "lineEdit_new_password", "secret1");
-                ModalScript::clickButton(w, "OK");
+                clickButtonByText(w, "OK");
             })
         .click("Warning", "OK")
         .on("LockConfigurationDialog",
             [](QWidget *w) {
                 typeInto(w, "lineEdit_new_password_repeat", "secret2");
-                ModalScript::clickButton(w, "OK");
+                clickButtonByText(w, "OK");
             })
         .click("Warning", "OK")
         .on("LockConfigurationDialog", [](QWidget *w) {
             typeInto(w, "lineEdit_new_password_repeat", "secret1");
-            ModalScript::clickButton(w, "OK");
+            clickButtonByText(w, "OK");
         });
     button("pushButton_lock")->click();
     QVERIFY(lock.done());
-    QVERIFY(lock.unexpected.isEmpty());
-    QCOMPARE(lock.boxTexts.value(0), QStringLiteral("Password must not be empty."));
-    QCOMPARE(lock.boxTexts.value(1), QStringLiteral("The entered passwords do not match."));
+    QVERIFY(lock.unexpected().isEmpty());
+    QCOMPARE(lock.boxTexts().value(0), QStringLiteral("Password must not be empty."));
+    QCOMPARE(lock.boxTexts().value(1), QStringLiteral("The entered passwords do not match."));
 
     QStringList lines = link->sim->receivedLines();
     QCOMPARE(lines.mid(0, 2), QStringList() << "orvena2 get config desc_of_config standard"
@@ -530,7 +531,7 @@ void TestConfigDialogs::lockAndUnlock()
     // Unlock: a wrong password first, then the right one.
     link->sim->clearLog();
     link->global.clear();
-    ModalScript unlock;
+    ModalAnswerer unlock;
     unlock
         .on("UnlockConfigurationDialog",
             [](QWidget *w) {
@@ -538,19 +539,19 @@ void TestConfigDialogs::lockAndUnlock()
                          QStringLiteral("unlock configuration \"Default\":"));
                 QVERIFY(!w->findChild<QCheckBox *>("checkBox_use_super_password")->isChecked());
                 typeInto(w, "lineEdit_password", "wrong");
-                ModalScript::clickButton(w, "OK");
+                clickButtonByText(w, "OK");
             })
         .click("Warning", "OK")
         .on("UnlockConfigurationDialog",
             [](QWidget *w) {
                 QVERIFY(w->findChild<QLineEdit *>("lineEdit_password")->text().isEmpty());
                 typeInto(w, "lineEdit_password", "secret1");
-                ModalScript::clickButton(w, "OK");
+                clickButtonByText(w, "OK");
             });
     button("pushButton_lock")->click();
-    QVERIFY2(unlock.done(), qPrintable(unlock.seenTitles.join(",") + " / " + unlock.unexpected.join(",")));
-    QVERIFY(unlock.unexpected.isEmpty());
-    QCOMPARE(unlock.boxTexts.value(0), QStringLiteral("The password is invalid."));
+    QVERIFY2(unlock.done(), qPrintable(unlock.titles().join(",") + " / " + unlock.unexpected().join(",")));
+    QVERIFY(unlock.unexpected().isEmpty());
+    QCOMPARE(unlock.boxTexts().value(0), QStringLiteral("The password is invalid."));
 
     lines = link->sim->receivedLines();
     QCOMPARE(lines.mid(0, 6), QStringList() << "orvena2 get config desc_of_config standard"
@@ -575,22 +576,22 @@ void TestConfigDialogs::unlockWithSuperPassword()
     link->sim->clearLog();
     link->global.clear();
 
-    ModalScript script;
+    ModalAnswerer script;
     script
         .on("UnlockConfigurationDialog",
             [](QWidget *w) {
                 w->findChild<QCheckBox *>("checkBox_use_super_password")->setChecked(true);
                 typeInto(w, "lineEdit_password", "guess");
-                ModalScript::clickButton(w, "OK");
+                clickButtonByText(w, "OK");
             })
         .click("Warning", "OK")
         .on("UnlockConfigurationDialog", [](QWidget *w) {
             typeInto(w, "lineEdit_password", "bexsuper");
-            ModalScript::clickButton(w, "OK");
+            clickButtonByText(w, "OK");
         });
     button("pushButton_lock")->click();
     QVERIFY(script.done());
-    QCOMPARE(script.boxTexts.value(0), QStringLiteral("The super password is invalid."));
+    QCOMPARE(script.boxTexts().value(0), QStringLiteral("The super password is invalid."));
     const QStringList lines = link->sim->receivedLines();
     QCOMPARE(lines.mid(0, 7), QStringList() << "orvena2 get config desc_of_config standard"
                                             << "orvena2 set config super_password 'guess'"
@@ -611,18 +612,18 @@ void TestConfigDialogs::passwordsNeverShown()
     // The Controller refuses the new password with an error reply: no link box
     // (it would show the command), but a text of the dialog's own.
     QVERIFY(link->sim->fault("error orvena2 err 5 \"refused\" @ orvena2 set config new_password"));
-    ModalScript lock;
+    ModalAnswerer lock;
     lock.on("LockConfigurationDialog",
             [](QWidget *w) {
                 typeInto(w, "lineEdit_new_password", "Top.Secret");
                 typeInto(w, "lineEdit_new_password_repeat", "Top.Secret");
-                ModalScript::clickButton(w, "OK");
+                clickButtonByText(w, "OK");
             })
         .click("Warning", "OK")
-        .on("LockConfigurationDialog", [](QWidget *w) { ModalScript::clickButton(w, "Cancel"); });
+        .on("LockConfigurationDialog", [](QWidget *w) { clickButtonByText(w, "Cancel"); });
     button("pushButton_lock")->click();
     QVERIFY(lock.done());
-    QVERIFY(lock.unexpected.isEmpty());
+    QVERIFY(lock.unexpected().isEmpty());
 
     // The unlock check cannot be read: the event display says so, the dialog stays.
     QCOMPARE(send("orvena2 set config new_password 'Top.Secret'"), QStringLiteral("orvena2 ok"));
@@ -631,22 +632,22 @@ void TestConfigDialogs::passwordsNeverShown()
     QVERIFY(link->sim->fault("error orvena2 err 9 \"x\" @ orvena2 set config password"));
     QVERIFY(link->sim->fault("error orvena2 err 9 \"busy\" @ orvena2 get config is_changeable"));
     link->events.clear();
-    ModalScript unlock;
+    ModalAnswerer unlock;
     unlock
         .on("UnlockConfigurationDialog",
             [](QWidget *w) {
                 typeInto(w, "lineEdit_password", "Top.Secret");
-                ModalScript::clickButton(w, "OK");
-                QTimer::singleShot(300, w, [w] { ModalScript::clickButton(w, "Cancel"); });
+                clickButtonByText(w, "OK");
+                QTimer::singleShot(300, w, [w] { clickButtonByText(w, "Cancel"); });
             });
     button("pushButton_lock")->click();
     QVERIFY(unlock.done());
-    QVERIFY(unlock.unexpected.isEmpty());
+    QVERIFY(unlock.unexpected().isEmpty());
     QCOMPARE(link->events.count("Orvena2", "configuration cannot be checked."), 1);
 
     // Neither a box of the link nor any bus text carries the password.
     const QStringList boxes = link->boxes.texts;
-    for (const QString &t : boxes + lock.boxTexts + unlock.boxTexts + link->events.texts() + link->global.texts())
+    for (const QString &t : boxes + lock.boxTexts() + unlock.boxTexts() + link->events.texts() + link->global.texts())
         QVERIFY2(!t.contains("Top.Secret"), qPrintable(t));
     // is_changeable's error reply raised its box; the password commands raised none.
     for (const QString &t : boxes)

@@ -13,6 +13,7 @@
 #include "ConfigLoadDlg.h"
 #include "ConfigSaveDlg.h"
 #include "ConfigTestSupport.h"
+#include "ModalAnswerer.h"
 #include "FullBackup.h"
 #include "IOManagerUdpTcp.h"
 #include "SimFixture.h"
@@ -167,7 +168,7 @@ void TestConfigFiles::saveDataFile()
     const QString chosen = home->path() + "/myconfigs";
     const QString today = QDate::currentDate().toString("dd-MM-yyyy");
 
-    ModalScript script;
+    ModalAnswerer script;
     script
         .on("ConfigSaveDlgClass",
             [](QWidget *w) {
@@ -176,15 +177,15 @@ void TestConfigFiles::saveDataFile()
                 QCOMPARE(table->selectedItems().size(), 6); // all rows selected at opening
                 QVERIFY(!w->findChild<QPushButton *>("pushButton_selectAll")->isEnabled());
                 QVERIFY(w->findChild<QLabel *>("label_error")->isHidden());
-                ModalScript::clickButton(w, "Save");
+                clickButtonByText(w, "Save");
             })
         .file("Save configuration(s)", chosen)
         .click("Save Configurations", "OK")
-        .on("ConfigSaveDlgClass", [](QWidget *w) { ModalScript::clickButton(w, "Exit"); });
+        .on("ConfigSaveDlgClass", [](QWidget *w) { clickButtonByText(w, "Exit"); });
     dialog.update_and_exec();
-    QVERIFY2(script.done(), qPrintable(script.seenTitles.join(", ")));
-    QVERIFY2(script.unexpected.isEmpty(), qPrintable(script.unexpected.join(", ") + " | " + script.seenTitles.join(", ")));
-    QCOMPARE(script.boxTexts.value(0), "Configuration data successfully written to the file\n" + chosen + ".dat");
+    QVERIFY2(script.done(), qPrintable(script.titles().join(", ")));
+    QVERIFY2(script.unexpected().isEmpty(), qPrintable(script.unexpected().join(", ") + " | " + script.titles().join(", ")));
+    QCOMPARE(script.boxTexts().value(0), "Configuration data successfully written to the file\n" + chosen + ".dat");
 
     const QStringList lines = link->sim->receivedLines();
     QRegularExpression copy("^orvena2 config clone_config (config\\d{15,17}) (\\S+)$");
@@ -230,14 +231,14 @@ void TestConfigFiles::savingKeepsOldFileAsBak()
     ConfigSaveDlg dialog(link->io.get(), &versions, nullptr);
     dialog.set_existing_config(currentList(*link));
 
-    ModalScript script;
-    script.on("ConfigSaveDlgClass", [](QWidget *w) { ModalScript::clickButton(w, "Save"); })
+    ModalAnswerer script;
+    script.on("ConfigSaveDlgClass", [](QWidget *w) { clickButtonByText(w, "Save"); })
         .file("Save configuration(s)", path)
         .click("Save configuration(s)", "Yes") // the file dialog asks before replacing
         .click("Save Configurations", "OK")
-        .on("ConfigSaveDlgClass", [](QWidget *w) { ModalScript::clickButton(w, "Exit"); });
+        .on("ConfigSaveDlgClass", [](QWidget *w) { clickButtonByText(w, "Exit"); });
     dialog.update_and_exec();
-    QVERIFY2(script.done(), qPrintable(script.seenTitles.join(", ")));
+    QVERIFY2(script.done(), qPrintable(script.titles().join(", ")));
     QCOMPARE(readAll(path + ".bak"), QByteArray("old content"));
     QVERIFY(readAll(path).startsWith("\x89SIMCFG"));
 }
@@ -247,7 +248,7 @@ void TestConfigFiles::saveWithoutConfigurations()
     ConfigSaveDlg dialog(link->io.get(), &versions, nullptr);
     dialog.set_existing_config({});
     link->sim->clearLog();
-    ModalScript script;
+    ModalAnswerer script;
     script.on("ConfigSaveDlgClass", [](QWidget *w) {
         QVERIFY(!w->findChild<QTableWidget *>("tableWidget_selectConfigs")->isEnabled());
         QVERIFY(w->findChild<QLabel *>("label_error")->isVisible());
@@ -255,7 +256,7 @@ void TestConfigFiles::saveWithoutConfigurations()
         w->findChild<QCheckBox *>("checkBox_allSettings")->setChecked(true);
         QVERIFY(!w->findChild<QPushButton *>("pushButton_save")->isEnabled());
         w->findChild<QCheckBox *>("checkBox_allSettings")->setChecked(false);
-        ModalScript::clickButton(w, "Exit");
+        clickButtonByText(w, "Exit");
     });
     dialog.update_and_exec();
     QVERIFY(script.done());
@@ -269,14 +270,14 @@ void TestConfigFiles::refusedPrepareCleansUp()
     dialog.set_existing_config(currentList(*link));
     link->sim->clearLog();
     const QString path = home->path() + "/refused.dat";
-    ModalScript script;
-    script.on("ConfigSaveDlgClass", [](QWidget *w) { ModalScript::clickButton(w, "Save"); })
+    ModalAnswerer script;
+    script.on("ConfigSaveDlgClass", [](QWidget *w) { clickButtonByText(w, "Save"); })
         .file("Save configuration(s)", path)
         .click("Save Configurations", "OK")
-        .on("ConfigSaveDlgClass", [](QWidget *w) { ModalScript::clickButton(w, "Exit"); });
+        .on("ConfigSaveDlgClass", [](QWidget *w) { clickButtonByText(w, "Exit"); });
     dialog.update_and_exec();
     QVERIFY(script.done());
-    QCOMPARE(script.boxTexts.value(0), QStringLiteral("Cannot prepare configuration for download.\nExport aborted."));
+    QCOMPARE(script.boxTexts().value(0), QStringLiteral("Cannot prepare configuration for download.\nExport aborted."));
     QVERIFY(link->events.texts().contains(
         "Error save configuration: Cannot prepare configuration for download. Export aborted."));
     const QStringList lines = link->sim->receivedLines();
@@ -294,11 +295,11 @@ void TestConfigFiles::loadDataFile()
     save.set_existing_config(currentList(*link));
     const QString path = home->path() + QString::fromUtf8("/Sicherung Über.dat");
     {
-        ModalScript script;
-        script.on("ConfigSaveDlgClass", [](QWidget *w) { ModalScript::clickButton(w, "Save"); })
+        ModalAnswerer script;
+        script.on("ConfigSaveDlgClass", [](QWidget *w) { clickButtonByText(w, "Save"); })
             .file("Save configuration(s)", path)
             .click("Save Configurations", "OK")
-            .on("ConfigSaveDlgClass", [](QWidget *w) { ModalScript::clickButton(w, "Exit"); });
+            .on("ConfigSaveDlgClass", [](QWidget *w) { clickButtonByText(w, "Exit"); });
         save.update_and_exec();
         QVERIFY(script.done());
     }
@@ -309,7 +310,7 @@ void TestConfigFiles::loadDataFile()
     link->sim->clearLog();
     link->global.clear();
     QStringList ids;
-    ModalScript script;
+    ModalAnswerer script;
     script.file("Load Configurations", path)
         .on("ConfigLoadDlgClass",
             [&ids](QWidget *w) {
@@ -319,13 +320,13 @@ void TestConfigFiles::loadDataFile()
                 QCOMPARE(table->item(1, 1)->text(), QStringLiteral("operator"));
                 QVERIFY(table->item(1, 0)->text().startsWith("Lab setup "));
                 ids << table->item(0, 2)->text() << table->item(1, 2)->text();
-                ModalScript::clickButton(w, "Load");
+                clickButtonByText(w, "Load");
             })
         .click("Load Configurations", "OK");
     load.update_and_exec();
-    QVERIFY2(script.done(), qPrintable(script.seenTitles.join(", ")));
-    QVERIFY(script.unexpected.isEmpty());
-    QCOMPARE(script.boxTexts.last(), QStringLiteral("Loading configuration successfully."));
+    QVERIFY2(script.done(), qPrintable(script.titles().join(", ")));
+    QVERIFY(script.unexpected().isEmpty());
+    QCOMPARE(script.boxTexts().last(), QStringLiteral("Loading configuration successfully."));
     QCOMPARE(link->global.count("ConfigurationModule", "ActiveConfigurationChanged"), 1);
 
     const QStringList lines = link->sim->receivedLines();
@@ -352,7 +353,7 @@ void TestConfigFiles::loadReplacesDuplicatesButNotLocked()
     ConfigLoadDlg load(link->io.get(), &versions, nullptr);
     load.set_existing_config(currentList(*link));
     link->sim->clearLog();
-    ModalScript script;
+    ModalAnswerer script;
     script.file("Load Configurations", path)
         .on("ConfigLoadDlgClass",
             [](QWidget *w) {
@@ -362,12 +363,12 @@ void TestConfigFiles::loadReplacesDuplicatesButNotLocked()
                 QVERIFY(!(table->item(0, 0)->flags() & Qt::ItemIsSelectable));
                 QVERIFY(!table->item(0, 0)->isSelected());
                 QVERIFY(table->item(1, 0)->isSelected());
-                ModalScript::clickButton(w, "Load");
+                clickButtonByText(w, "Load");
             })
         .click("Load Configurations", "OK");
     load.update_and_exec();
     QVERIFY(script.done());
-    QCOMPARE(script.boxTexts.last(), QStringLiteral("Loading configuration successfully."));
+    QCOMPARE(script.boxTexts().last(), QStringLiteral("Loading configuration successfully."));
     const QStringList lines = link->sim->receivedLines();
     QVERIFY(isOrderedSubsequence(lines, QStringList() << "orvena2 config delete_config " + kLab
                                                       << "orvena2 set system import config " + kLab));
@@ -403,11 +404,11 @@ void TestConfigFiles::loadFaults()
         QVERIFY(link->sim->fault(fault));
     ConfigLoadDlg load(link->io.get(), &versions, nullptr);
     load.set_existing_config(currentList(*link));
-    ModalScript script;
+    ModalAnswerer script;
     script.file("Load Configurations", path);
     QCOMPARE(load.update_and_exec(), 1);
     QVERIFY(script.done());
-    QVERIFY(script.unexpected.isEmpty());
+    QVERIFY(script.unexpected().isEmpty());
     QCOMPARE(link->events.texts(), QStringList() << report);
 }
 
@@ -433,26 +434,26 @@ void TestConfigFiles::backupFileExactly()
     dialog.set_existing_config(currentList(*link));
     link->sim->clearLog();
     const QString path = home->path() + "/full.xml";
-    ModalScript script;
+    ModalAnswerer script;
     script
         .on("ConfigSaveDlgClass",
             [](QWidget *w) {
                 w->findChild<QCheckBox *>("checkBox_allSettings")->setChecked(true);
                 QVERIFY(!w->findChild<QWidget *>("widget_selectConfigs")->isEnabled());
-                ModalScript::clickButton(w, "Save");
+                clickButtonByText(w, "Save");
             })
         .on("Backup all settings",
             [path](QWidget *w) {
                 auto *fd = qobject_cast<QFileDialog *>(w);
                 QVERIFY(fd);
                 QCOMPARE(fd->selectedFiles().value(0).section('/', -1).left(20), QStringLiteral("OBX_7351042_backup_2"));
-                ModalScript::chooseFile(fd, path);
+                ModalAnswerer::chooseFile(fd, path);
             })
         .click("Success", "OK")
-        .on("ConfigSaveDlgClass", [](QWidget *w) { ModalScript::clickButton(w, "Exit"); });
+        .on("ConfigSaveDlgClass", [](QWidget *w) { clickButtonByText(w, "Exit"); });
     dialog.update_and_exec();
-    QVERIFY2(script.done(), qPrintable(script.seenTitles.join(", ")));
-    QCOMPARE(script.boxTexts.value(0), QStringLiteral("Backup created!"));
+    QVERIFY2(script.done(), qPrintable(script.titles().join(", ")));
+    QCOMPARE(script.boxTexts().value(0), QStringLiteral("Backup created!"));
 
     // The wire: identity, slaves, network, active, then the whole export.
     const QStringList lines = link->sim->receivedLines();
@@ -585,15 +586,15 @@ void TestConfigFiles::restoreOntoSecondController()
     versions = secondVersions;
     load.set_existing_config(currentList(second));
     second.sim->clearLog();
-    ModalScript script;
+    ModalAnswerer script;
     script.file("Load Configurations", path)
         .click("Confirmation", "Yes")
         .click("Confirmation", withNetwork ? "Yes" : "No")
         .click("Success", "OK");
     QCOMPARE(load.update_and_exec(), 0);
-    QVERIFY2(script.done(), qPrintable(script.seenTitles.join(", ")));
-    QVERIFY(script.unexpected.isEmpty());
-    QCOMPARE(script.boxTexts.value(2), QStringLiteral("Backup restored!"));
+    QVERIFY2(script.done(), qPrintable(script.titles().join(", ")));
+    QVERIFY(script.unexpected().isEmpty());
+    QCOMPARE(script.boxTexts().value(2), QStringLiteral("Backup restored!"));
     QCOMPARE(second.global.count("ConfigurationModule", "ActiveConfigurationChanged"), 1);
 
     const QStringList lines = second.sim->receivedLines();
@@ -734,16 +735,16 @@ void TestConfigFiles::restoreRefusals()
     QCOMPARE(load.isValidBackupFile(path), 1); // every edit keeps the file valid for the schema
     load.set_existing_config(currentList(*link));
     link->sim->clearLog();
-    ModalScript script;
+    ModalAnswerer script;
     script.file("Load Configurations", path);
     if (result == 3)
         script.click("Confirmation", "Yes");
     script.on(result == 3 ? "Invalid backup file" : "Error reading backup file",
-              [](QWidget *w) { ModalScript::clickButton(w, "OK"); });
+              [](QWidget *w) { clickButtonByText(w, "OK"); });
     QCOMPARE(load.update_and_exec(), result);
-    QVERIFY2(script.done(), qPrintable(script.seenTitles.join(", ")));
-    QVERIFY(script.unexpected.isEmpty());
-    QCOMPARE(script.boxTexts.last(), box.arg(path));
+    QVERIFY2(script.done(), qPrintable(script.titles().join(", ")));
+    QVERIFY(script.unexpected().isEmpty());
+    QCOMPARE(script.boxTexts().last(), box.arg(path));
     QVERIFY(link->sim->receivedLines().isEmpty()); // nothing sent
 }
 
@@ -757,11 +758,11 @@ void TestConfigFiles::restoreRefusedWhileLocked()
     ConfigLoadDlg load(link->io.get(), &versions, nullptr);
     load.set_existing_config(currentList(*link));
     link->sim->clearLog();
-    ModalScript script;
+    ModalAnswerer script;
     script.file("Load Configurations", path).click("Cannot load backup", "OK");
     QCOMPARE(load.update_and_exec(), 1);
     QVERIFY(script.done());
-    QCOMPARE(script.boxTexts.last(),
+    QCOMPARE(script.boxTexts().last(),
              "Cannot load backup from file '" + path + "' !\n One or more Configurations are locked.");
     QVERIFY(link->sim->receivedLines().isEmpty());
 
@@ -770,7 +771,7 @@ void TestConfigFiles::restoreRefusedWhileLocked()
     QCOMPARE(send(*link, "orvena2 set config new_password none"), QStringLiteral("orvena2 ok"));
     load.set_existing_config(currentList(*link));
     link->sim->clearLog();
-    ModalScript decline;
+    ModalAnswerer decline;
     decline.file("Load Configurations", path).click("Confirmation", "No");
     QCOMPARE(load.update_and_exec(), 2);
     QVERIFY(decline.done());

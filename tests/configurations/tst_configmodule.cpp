@@ -8,6 +8,7 @@
 
 #include "ChangeConfigurationDlg.h"
 #include "ConfigTestSupport.h"
+#include "ModalAnswerer.h"
 #include "ConfigurationsModule.h"
 #include "ExportConfiguration.h"
 #include "IOManagerUdpTcp.h"
@@ -134,12 +135,12 @@ void TestConfigModule::parameterOfWrongTypeLeavesLinkNull()
     module.set_param("ObserverMode", QVariant(QPoint(1, 2))); // converts to no bool: false
 
     // Without a link the dialog cannot read the list: it says so and goes on.
-    ModalScript script;
+    ModalAnswerer script;
     script.click("Command Error", "OK");
     QList<_GuiElement *> elements = module.get_gui_elements();
     QCOMPARE(elements.size(), 1);
     QTRY_VERIFY(script.done());
-    QCOMPARE(script.boxTexts, QStringList() << "no contact to Controller");
+    QCOMPARE(script.boxTexts(), QStringList() << "no contact to Controller");
     auto *dialog = qobject_cast<ChangeConfigurationDlg *>(elements.first()->widget);
     QVERIFY(dialog);
     QVERIFY(dialog->findChild<QWidget *>("pushButton_lock")->isHidden()); // no versions: no locking
@@ -199,11 +200,11 @@ void TestConfigModule::actionOpensDialogAndShutdownUnregisters()
     QAction *action = module.get_gui_elements().first()->action;
     link->sim->clearLog();
 
-    ModalScript script;
+    ModalAnswerer script;
     script.click("ConfigurationDialog", "Exit");
     action->trigger();
     QTRY_VERIFY(script.done());
-    QVERIFY(script.unexpected.isEmpty());
+    QVERIFY(script.unexpected().isEmpty());
     // Opening refreshes the list: count, active, and per configuration its four queries.
     const QStringList lines = link->sim->receivedLines();
     QCOMPARE(lines.count("orvena2 get config number_of_configs"), 1);

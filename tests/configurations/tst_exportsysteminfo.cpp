@@ -9,6 +9,7 @@
 #include <QTableWidget>
 
 #include "ConfigTestSupport.h"
+#include "ModalAnswerer.h"
 #include "ExportSystemInformation.h"
 #include "IOManagerUdpTcp.h"
 #include "SimFixture.h"
@@ -127,7 +128,7 @@ void TestExportSystemInfo::listsTheEventLogs()
     QStringList rows;
     QStringList selected;
     QString sizeLabel;
-    ModalScript script;
+    ModalAnswerer script;
     script.on("ExportSystemInformationClass", [&](QWidget *w) {
         auto *table = w->findChild<QTableWidget *>("tableWidget");
         for (int r = 0; r < table->rowCount(); ++r) {
@@ -155,11 +156,11 @@ void TestExportSystemInfo::listsTheEventLogs()
         table->selectRow(table->rowCount() - 1); // the 2-day-old log of v2.9
         QCOMPARE(w->findChild<QSlider *>("horizontalSlider")->value(), 2);
         QCOMPARE(table->selectionModel()->selectedRows().size(), 1);
-        ModalScript::clickButton(w, "Exit");
+        clickButtonByText(w, "Exit");
     });
     dialog.update_and_exec();
     QVERIFY(script.done());
-    QVERIFY(script.unexpected.isEmpty());
+    QVERIFY(script.unexpected().isEmpty());
 
     // Newest front-end version first, each folder's names in descending order.
     QCOMPARE(rows, QStringList() << name(0, "orvena-sim") + "|v2.14.1|100 Byte"
@@ -185,12 +186,12 @@ void TestExportSystemInfo::hostNameIsNoPattern()
 
     ExportSystemInformation dialog(nullptr, link.io.get(), nullptr);
     QStringList rows;
-    ModalScript script;
+    ModalAnswerer script;
     script.on("ExportSystemInformationClass", [&](QWidget *w) {
         auto *table = w->findChild<QTableWidget *>("tableWidget");
         for (int r = 0; r < table->rowCount(); ++r)
             rows << table->item(r, 0)->text();
-        ModalScript::clickButton(w, "Exit");
+        clickButtonByText(w, "Exit");
     });
     dialog.update_and_exec();
     QVERIFY(script.done());

@@ -20,6 +20,9 @@ private slots:
     void unexpectedBoxIsRejectedNotHung();
     void answerQueuedLater();
     void fileDialogGetsTypedName();
+    void scriptFollowsNestedWindows();
+    void classFilterLeavesOtherWindows();
+    void waitsForEnabledButton();
     void tempHome();
     void orderedSubsequence_data();
     void orderedSubsequence();
@@ -92,6 +95,78 @@ void TestSupport::fileDialogGetsTypedName()
                                                       QFileDialog::DontUseNativeDialog);
     QCOMPARE(QFileInfo(name).absoluteFilePath(), QFileInfo(dir.filePath("report.txt")).absoluteFilePath());
     QCOMPARE(answerer.titles(), QStringList{"Save report"});
+}
+
+// A script: a form, a box over it, the form again; a window it does not
+// expect is rejected and named.
+void TestSupport::scriptFollowsNestedWindows()
+{
+    QDialog form;
+    form.setObjectName("FormClass");
+    auto *ask = new QPushButton("Ask", &form);
+    auto *close = new QPushButton("Close", &form);
+    connect(close, &QPushButton::clicked, &form, &QDialog::accept);
+    int boxResult = -1;
+    connect(ask, &QPushButton::clicked, &form, [&] {
+        QMessageBox box(QMessageBox::Question, "Sure?", "Really?", QMessageBox::Yes | QMessageBox::No, &form);
+        boxResult = box.exec();
+        QMessageBox stray(QMessageBox::Information, "Stray", "not in the script", QMessageBox::Ok, &form);
+        stray.exec();
+    });
+    ModalAnswerer script;
+    script.click("FormClass", "Ask").click("Sure?", "No").click("FormClass", "Close");
+    QCOMPARE(form.exec(), int(QDialog::Accepted));
+    QVERIFY(script.done());
+    QCOMPARE(boxResult, int(QMessageBox::No));
+    QCOMPARE(script.titles(), (QStringList{"", "Sure?", "Stray"}));
+    QCOMPARE(script.boxTexts(), (QStringList{"Really?", "not in the script"}));
+    QCOMPARE(script.unexpected().size(), 1);
+    QVERIFY(script.unexpected().first().endsWith("/ Stray"));
+}
+
+// Made for one class, the answerer leaves every other window alone.
+void TestSupport::classFilterLeavesOtherWindows()
+{
+    QDialog form;
+    form.setObjectName("FormClass");
+    auto *ask = new QPushButton("Ask", &form);
+    int boxResult = -1;
+    connect(ask, &QPushButton::clicked, &form, [&] {
+        QMessageBox box(QMessageBox::Question, "Sure?", "Really?", QMessageBox::Yes | QMessageBox::No, &form);
+        boxResult = box.exec();
+        form.accept();
+    });
+    ModalAnswerer boxes("QMessageBox");
+    boxes.setFallback("Yes");
+    int calls = 0;
+    ModalAnswerer forms("QDialog", [&](QWidget *w, int index) {
+        if (w != &form)
+            return false;   // the box: the other answerer's
+        // Called again on every poll until it reports the window handled.
+        if (++calls < 3 || index != 0)
+            return false;
+        QMetaObject::invokeMethod(ask, "click", Qt::QueuedConnection);
+        return true;
+    });
+    QCOMPARE(form.exec(), int(QDialog::Accepted));
+    QCOMPARE(boxResult, int(QMessageBox::Yes));
+    QCOMPARE(boxes.titles(), QStringList{"Sure?"});
+    QCOMPARE(calls, 3);
+    // The box is a QDialog too: the form's handler is done with its one form.
+    QCOMPARE(forms.seen(), 2);
+}
+
+// A button that becomes enabled later is clicked then, not refused.
+void TestSupport::waitsForEnabledButton()
+{
+    QMessageBox box(QMessageBox::Question, "Check", "Checking...", QMessageBox::Ok | QMessageBox::Cancel);
+    box.button(QMessageBox::Ok)->setEnabled(false);
+    QTimer::singleShot(300, &box, [&] { box.button(QMessageBox::Ok)->setEnabled(true); });
+    ModalAnswerer answerer;
+    answerer.answerWhenEnabled("OK");
+    QCOMPARE(box.exec(), int(QMessageBox::Ok));
+    QCOMPARE(answerer.pending(), 0);
+    QVERIFY(answerer.problems().isEmpty());
 }
 
 void TestSupport::tempHome()

@@ -5,13 +5,13 @@
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QFileDialog>
-#include <memory>
-#include <QTimer>
-#include <QPointer>
-#include <QLineEdit>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QTest>
+
+#include <memory>
 
 namespace {
 
@@ -40,20 +40,31 @@ QString describe(QWidget *w)
     return labels.join(QLatin1Char('\n'));
 }
 
-} // namespace
-
-bool clickButtonByText(QWidget *w, const QString &text)
+QAbstractButton *findButton(QWidget *w, const QString &text, bool enabledOnly)
 {
     // The text as shown (a literal '&' kept) or as written (with mnemonics).
     const QString written = plain(text);
     for (QAbstractButton *b : w->findChildren<QAbstractButton *>()) {
         const QString shown = plain(b->text());
-        if (b->isVisible() && b->isEnabled() && (shown == text || shown == written)) {
-            QMetaObject::invokeMethod(b, "click", Qt::QueuedConnection);
-            return true;
-        }
+        if (b->isVisible() && (!enabledOnly || b->isEnabled()) && (shown == text || shown == written))
+            return b;
     }
-    return false;
+    return nullptr;
+}
+
+// Only the newest script follows windows: an older one would take the new
+// one's windows as unexpected.
+QPointer<ModalAnswerer> g_script;
+
+} // namespace
+
+bool clickButtonByText(QWidget *w, const QString &text)
+{
+    QAbstractButton *b = findButton(w, text, true);
+    if (!b)
+        return false;
+    QMetaObject::invokeMethod(b, "click", Qt::QueuedConnection);
+    return true;
 }
 
 ModalAnswerer::ModalAnswerer(QObject *parent) : QObject(parent)
@@ -62,14 +73,48 @@ ModalAnswerer::ModalAnswerer(QObject *parent) : QObject(parent)
     start();
 }
 
+ModalAnswerer::ModalAnswerer(const char *className, Handler handler, QObject *parent)
+    : ModalAnswerer(parent)
+{
+    className_ = className;
+    handler_ = std::move(handler);
+}
+
+ModalAnswerer::~ModalAnswerer() = default;
+
 void ModalAnswerer::answer(const QString &buttonText)
 {
-    queue_.append(Answer{false, buttonText});
+    queue_.append(Answer{false, false, buttonText});
+}
+
+void ModalAnswerer::answerWhenEnabled(const QString &buttonText)
+{
+    queue_.append(Answer{false, true, buttonText});
 }
 
 void ModalAnswerer::answerFile(const QString &fileName)
 {
-    queue_.append(Answer{true, fileName});
+    queue_.append(Answer{true, false, fileName});
+}
+
+ModalAnswerer &ModalAnswerer::on(const QString &match, Action action)
+{
+    if (!script_) {
+        script_ = true;
+        g_script = this;
+    }
+    steps_.append(Step{match, std::move(action)});
+    return *this;
+}
+
+ModalAnswerer &ModalAnswerer::click(const QString &match, const QString &button)
+{
+    return on(match, [button](QWidget *w) { clickButtonByText(w, button); });
+}
+
+ModalAnswerer &ModalAnswerer::file(const QString &match, const QString &path)
+{
+    return on(match, [path](QWidget *w) { chooseFile(w, path); });
 }
 
 void ModalAnswerer::start(int intervalMs)
@@ -87,7 +132,10 @@ void ModalAnswerer::clear()
     queue_.clear();
     titles_.clear();
     texts_.clear();
+    boxTexts_.clear();
     problems_.clear();
+    unexpected_.clear();
+    windows_.clear();
 }
 
 bool ModalAnswerer::waitForSeen(int count, int timeoutMs)
@@ -98,69 +146,165 @@ bool ModalAnswerer::waitForSeen(int count, int timeoutMs)
     return seen() >= count;
 }
 
+bool ModalAnswerer::following() const
+{
+    return !script_ || g_script == this;
+}
+
+void ModalAnswerer::record(QWidget *w)
+{
+    titles_.append(w->windowTitle());
+    texts_.append(describe(w));
+    if (auto *box = qobject_cast<QMessageBox *>(w))
+        boxTexts_.append(box->text());
+    windows_.append(Seen{w, w->windowTitle(), describe(w)});
+}
+
+void ModalAnswerer::reject(QWidget *w)
+{
+    if (auto *d = qobject_cast<QDialog *>(w))
+        QMetaObject::invokeMethod(d, "reject", Qt::QueuedConnection);
+}
+
 void ModalAnswerer::poll()
 {
+    if (!following())
+        return;
     QWidget *w = QApplication::activeModalWidget();
     if (!w || !w->isVisible()) {
         current_ = nullptr;
+        candidate_ = nullptr;
         return;
     }
+    if (!className_.isEmpty() && !w->inherits(className_.constData()))
+        return;
+    // A failed check inside a script step must not leave a window open for ever.
+    if (script_ && QTest::currentTestFailed()) {
+        reject(w);
+        return;
+    }
+    bool firstSight = false;
     if (w != current_) {
+        if (w != candidate_) {
+            candidate_ = w;
+            return;
+        }
         current_ = w;
-        answered_ = false;
-        titles_.append(w->windowTitle());
-        texts_.append(describe(w));
+        settled_ = false;
+        firstSight = true;
+        since_.restart();
+        // A form a script step handled comes to the front again while the
+        // work it started runs: it is the same window, not a new one.
+        // So is a window of a handler's class with a box over it.
+        bool known = scripted_.contains(w);
+        for (const Seen &s : qAsConst(windows_))
+            known = known || (handler_ && s.widget == w);
+        if (!known)
+            record(w);
     }
-    if (answered_)
-        return;   // still closing
+    if (settled_) {
+        if (script_ && since_.elapsed() > kStuckMs) {
+            unexpected_ << QStringLiteral("%1 / %2 stayed open").arg(w->objectName(), w->windowTitle());
+            reject(w);
+            since_.restart();
+        }
+        return;
+    }
+
+    if (handler_) {
+        int index = -1;
+        for (int i = 0; i < windows_.size(); ++i) {
+            if (windows_.at(i).widget == w)
+                index = i;
+        }
+        if (handled_.contains(w)) {
+            settled_ = true;
+        } else if (handler_(w, index)) {
+            settled_ = true;
+            handled_.append(w);
+        }
+        return;
+    }
+
+    if (!steps_.isEmpty()) {
+        // Boxes and file dialogs are told apart by their titles, the forms by
+        // their object names (a form may carry the same title as its boxes).
+        const bool byTitle = qobject_cast<QMessageBox *>(w) || qobject_cast<QFileDialog *>(w);
+        const QString name = byTitle ? w->windowTitle() : w->objectName();
+        if (name == steps_.first().match) {
+            const Step step = steps_.takeFirst();
+            scripted_.append(w);
+            settled_ = true;
+            step.action(w);
+            return;
+        }
+    }
+    if (script_ && scripted_.contains(w)) {
+        settled_ = true;   // waits for its next step
+        return;
+    }
+
     Answer a;
-    if (!queue_.isEmpty())
+    if (!queue_.isEmpty()) {
+        if (queue_.first().whenEnabled && !findButton(w, queue_.first().text, true))
+            return;   // not yet enabled: next poll
         a = queue_.takeFirst();
-    else if (!fallback_.isEmpty())
+    } else if (!fallback_.isEmpty()) {
         a.text = fallback_;
-    else
+    } else if (script_ && firstSight) {
+        unexpected_ << QStringLiteral("%1 / %2").arg(w->objectName(), w->windowTitle());
+        settled_ = true;
+        reject(w);
+        return;
+    } else {
         return;   // left open until an answer is queued
-    answered_ = true;
-    if (!apply(w, a)) {
-        // A box the test did not expect must not hang the test: reject it.
-        if (auto *d = qobject_cast<QDialog *>(w))
-            QMetaObject::invokeMethod(d, "reject", Qt::QueuedConnection);
     }
+    settled_ = true;
+    // A window the test did not expect must not hang the test: reject it.
+    if (!apply(w, a))
+        reject(w);
 }
 
 bool ModalAnswerer::apply(QWidget *w, const Answer &a)
 {
     if (a.file) {
-        auto *fd = qobject_cast<QFileDialog *>(w);
-        if (!fd) {
+        if (!qobject_cast<QFileDialog *>(w)) {
             problems_.append(QString("file name '%1' for box '%2'").arg(a.text, w->windowTitle()));
             return false;
         }
-        // The dialog refills its name field once it has read its folder, and
-        // ignores an accept while the field is empty: type the name right
-        // before each accept and try again until the dialog has closed.
-        const QFileInfo info(a.text);
-        fd->setDirectory(info.absolutePath());
-        QPointer<QFileDialog> dialog(fd);
-        auto *retry = new QTimer(this);
-        retry->setInterval(100);
-        auto tries = std::make_shared<int>(0);
-        connect(retry, &QTimer::timeout, this, [dialog, info, retry, tries] {
-            if (!dialog || !dialog->isVisible() || ++*tries > 100) {
-                retry->deleteLater();
-                return;
-            }
-            if (QLineEdit *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
-                edit->setText(info.fileName());
-            else
-                dialog->selectFile(info.absoluteFilePath());
-            static_cast<QDialog *>(dialog.data())->accept(); // QFileDialog::accept is protected
-        });
-        retry->start();
+        chooseFile(w, a.text);
         return true;
     }
     if (clickButtonByText(w, a.text))
         return true;
     problems_.append(QString("no button '%1' in box '%2'").arg(a.text, w->windowTitle()));
     return false;
+}
+
+void ModalAnswerer::chooseFile(QWidget *w, const QString &path)
+{
+    auto *fd = qobject_cast<QFileDialog *>(w);
+    if (!fd)
+        return;
+    // The dialog refills its name field once it has read its folder, and
+    // ignores an accept while the field is empty: type the name right before
+    // each accept and try again until the dialog has closed.
+    const QFileInfo info(path);
+    fd->setDirectory(info.absolutePath());
+    QPointer<QFileDialog> dialog(fd);
+    auto *retry = new QTimer(fd);
+    retry->setInterval(100);
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(retry, &QTimer::timeout, fd, [dialog, info, retry, tries] {
+        if (!dialog || !dialog->isVisible() || ++*tries > 100) {
+            retry->deleteLater();
+            return;
+        }
+        if (QLineEdit *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+            edit->setText(info.fileName());
+        else
+            dialog->selectFile(info.absoluteFilePath());
+        static_cast<QDialog *>(dialog.data())->accept(); // QFileDialog::accept is protected
+    });
+    retry->start();
 }

@@ -1,14 +1,27 @@
-// Answers modal boxes and dialogs while a test runs them: polls
-// QApplication::activeModalWidget() and clicks the button whose text ('&'
-// removed) matches the next queued answer; for a non-native QFileDialog it
-// enters a file name and accepts. Records what it saw.
+// The one fixture for the modal windows a test opens: message boxes, file
+// dialogs and forms. It follows windows one way only: the application's
+// active modal window, acted on once it has stayed the active one for one poll
+// (a form that comes to the front again as a box over it closes may still be
+// running the code that opened the box). On each window it uses, in order:
+//   - the windows of one class only, when made for a class (handler called on
+//     every poll until it returns true);
+//   - the script's next step, when it names the window (object name of a
+//     form, window title of a box or file dialog);
+//   - the next queued answer (a button text, or a file name for a non-native
+//     file dialog), else the fallback answer.
+// A window that a script does not expect is recorded and rejected, and so is
+// one a script leaves open for half a minute, so that no test hangs on one.
+// Records what it saw.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
 #include <QTimer>
+
+#include <functional>
 
 class QWidget;
 
@@ -21,13 +34,31 @@ class ModalAnswerer : public QObject
 {
     Q_OBJECT
 public:
+    using Action = std::function<void(QWidget *)>;
+    using Handler = std::function<bool(QWidget *, int index)>;
+
     explicit ModalAnswerer(QObject *parent = nullptr);   // starts polling at once
+    // Follows only the windows that inherit className. Each goes to the
+    // handler, if one is given, (with its index among them) on every poll
+    // until it returns true; else the queued answers and fallback apply.
+    explicit ModalAnswerer(const char *className, Handler handler = {}, QObject *parent = nullptr);
+    ~ModalAnswerer() override;
 
     // Queue: click this button in the next box; the text as shown, or as written with its '&'.
     void answer(const QString &buttonText);
+    // Queue: click this button in the next box as soon as it is enabled
+    // (a dialog that enables its button after a check).
+    void answerWhenEnabled(const QString &buttonText);
     void answerFile(const QString &fileName);      // queue: type this name into the next file dialog, accept
     // Answer for boxes when nothing is queued; empty (the default) leaves them open.
     void setFallback(const QString &buttonText) { fallback_ = buttonText; }
+
+    // Script: the next window must be `match`; the action handles it. The
+    // newest script is the only one that follows windows.
+    ModalAnswerer &on(const QString &match, Action action);
+    ModalAnswerer &click(const QString &match, const QString &button);   // clicks this button there
+    ModalAnswerer &file(const QString &match, const QString &path);      // chooses this file there
+    bool done() const { return steps_.isEmpty(); }
 
     void start(int intervalMs = 20);
     void stop();
@@ -36,25 +67,58 @@ public:
     int seen() const { return titles_.size(); }
     QStringList titles() const { return titles_; }  // window titles of the boxes seen, in order
     QStringList texts() const { return texts_; }    // their texts (message box text, else the labels)
+    QStringList boxTexts() const { return boxTexts_; }   // the message boxes' main texts only
     QStringList problems() const { return problems_; }   // answers that did not fit a box
+    QStringList unexpected() const { return unexpected_; }   // windows a script did not expect
+    // The windows seen, as they were when first seen.
+    struct Seen {
+        QPointer<QWidget> widget;
+        QString title;
+        QString text;
+    };
+    QList<Seen> windows() const { return windows_; }
     // Processes events until `count` boxes were seen or the time is up.
     bool waitForSeen(int count, int timeoutMs = 10000);
     void clear();
 
+    // Types a name into a non-native file dialog and accepts it, retrying
+    // until the dialog has closed.
+    static void chooseFile(QWidget *fileDialog, const QString &path);
+
 private:
     struct Answer {
         bool file = false;
+        bool whenEnabled = false;
         QString text;
     };
+    struct Step {
+        QString match;
+        Action action;
+    };
     void poll();
+    bool following() const;
+    void record(QWidget *w);
     bool apply(QWidget *w, const Answer &a);
+    void reject(QWidget *w);
 
+    static constexpr int kStuckMs = 30000;
     QTimer timer_;
     QList<Answer> queue_;
     QString fallback_;
-    QPointer<QWidget> current_;   // the box last seen, while it stays modal
-    bool answered_ = false;
+    QByteArray className_;
+    Handler handler_;
+    QList<Step> steps_;
+    bool script_ = false;
+    QList<QPointer<QWidget>> scripted_;   // forms a script step has handled
+    QList<QPointer<QWidget>> handled_;    // windows the handler is done with
+    QPointer<QWidget> current_;     // the window last acted on, while it stays active
+    QPointer<QWidget> candidate_;   // the active window at the last poll
+    bool settled_ = false;          // nothing more to do for current_
+    QElapsedTimer since_;
     QStringList titles_;
     QStringList texts_;
+    QStringList boxTexts_;
     QStringList problems_;
+    QStringList unexpected_;
+    QList<Seen> windows_;
 };
