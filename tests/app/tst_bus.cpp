@@ -197,20 +197,16 @@ void TestBus::messageBoxesQueued()
     auto w = startMainWindow("-host " + sim->address());
     QVERIFY(w);
     QStringList seen;
-    QTimer poll;
-    connect(&poll, &QTimer::timeout, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box || box->property("seen").toBool())
-            return;
-        box->setProperty("seen", true);
+    ModalAnswerer boxes("QMessageBox", [&](QWidget *w, int) {
+        auto *box = qobject_cast<QMessageBox *>(w);
         const char *icon = box->icon() == QMessageBox::Warning    ? "warning"
                            : box->icon() == QMessageBox::Critical ? "critical"
                            : box->icon() == QMessageBox::Information ? "information"
                                                                      : "other";
         seen << QString("%1:%2:%3").arg(icon, box->windowTitle(), box->text());
         QMetaObject::invokeMethod(box, "accept", Qt::QueuedConnection);
+        return true;
     });
-    poll.start(10);
 
     // From the GUI thread as well: the call returns before any box shows.
     w->openMessageBox(1, "T1", "one");

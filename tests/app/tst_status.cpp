@@ -261,18 +261,17 @@ void TestStatus::lostConnectionReconnects()
 
     // Watches the lost-connection box: notes the reconnect button, lets the
     // Controller grant access again after a second, then reconnects.
-    QTimer driver;
-    connect(&driver, &QTimer::timeout, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box || box->windowTitle() != "Command Error")
-            return;
+    ModalAnswerer driver("QMessageBox", [&](QWidget *w, int) {
+        auto *box = qobject_cast<QMessageBox *>(w);
+        if (box->windowTitle() != "Command Error")
+            return false;
         QPushButton *button = nullptr;
         for (QAbstractButton *b : box->buttons()) {
             if (b->text().contains("Reconnect"))
                 button = qobject_cast<QPushButton *>(b);
         }
         if (!button)
-            return;
+            return false;
         if (!sinceBox.isValid())
             sinceBox.start();
         if (captions.isEmpty() || captions.last() != button->text()
@@ -284,10 +283,11 @@ void TestStatus::lostConnectionReconnects()
             accessRestored = true;
             sim->setParam("system access", "full");
         }
-        if (button->isEnabled())
-            button->click();
+        if (!button->isEnabled())
+            return false;
+        button->click();
+        return true;
     });
-    driver.start(20);
 
     const int code = Orvena2Main::run("-host " + sim->address(), [&](MainWindow *w) {
         windows << w;
@@ -327,17 +327,15 @@ void TestStatus::lostConnectionOldController()
 {
     QVERIFY(sim->setParam("system protocol_version", "v1.11"));
     QStringList buttons;
-    QTimer driver;
-    connect(&driver, &QTimer::timeout, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box || box->windowTitle() != "Command Error" || !buttons.isEmpty())
-            return;
+    ModalAnswerer driver("QMessageBox", [&](QWidget *w, int) {
+        auto *box = qobject_cast<QMessageBox *>(w);
+        if (box->windowTitle() != "Command Error" || !buttons.isEmpty())
+            return false;
         for (QAbstractButton *b : box->buttons())
             buttons << b->text();
-        QCOMPARE(box->text(), QString("Connection to Controller lost.\nOrvena2 will be closed."));
         box->button(QMessageBox::Ok)->click();
+        return true;
     });
-    driver.start(20);
     int windows = 0;
     const int code = Orvena2Main::run("-host " + sim->address(), [&](MainWindow *) {
         ++windows;
@@ -346,6 +344,7 @@ void TestStatus::lostConnectionOldController()
     QCOMPARE(code, 0);
     QCOMPARE(windows, 1);
     QCOMPARE(buttons, QStringList{"OK"});
+    QCOMPARE(driver.texts().value(0), QString("Connection to Controller lost.\nOrvena2 will be closed."));
     // The preferences were saved on the way out.
     QVERIFY(QFile::exists(userPrefsPath()));
 }
@@ -356,16 +355,15 @@ void TestStatus::lostConnectionAfterConfiguredCommand()
 {
     QVERIFY(sim->setParam("system protocol_version", "v1.11"));
     QStringList buttons;
-    QTimer driver;
-    connect(&driver, &QTimer::timeout, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box || box->windowTitle() != "Command Error" || !buttons.isEmpty())
-            return;
+    ModalAnswerer driver("QMessageBox", [&](QWidget *w, int) {
+        auto *box = qobject_cast<QMessageBox *>(w);
+        if (box->windowTitle() != "Command Error" || !buttons.isEmpty())
+            return false;
         for (QAbstractButton *b : box->buttons())
             buttons << b->text();
         box->button(QMessageBox::Ok)->click();
+        return true;
     });
-    driver.start(20);
     int result = 1;
     bool pendingAfter = true;
     const int code = Orvena2Main::run("-host " + sim->address(), [&](MainWindow *w) {

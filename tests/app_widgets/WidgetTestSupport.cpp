@@ -1,12 +1,12 @@
 #include "WidgetTestSupport.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
 #include "IOManagerUdpTcp.h"
+#include "ModalAnswerer.h"
 
 int BusRecorder::transmit_message(int type, const char *sender, const char *text)
 {
@@ -57,19 +57,17 @@ QStringList SimLink::linesStartingWith(const QString &prefix)
 
 void whenModal(QWidget *widget, std::function<void()> action, int timeoutMs)
 {
+    // The answerer lives until it has run the action or the time is up.
     QPointer<QWidget> target(widget);
-    QTimer *timer = new QTimer;
-    QElapsedTimer *clock = new QElapsedTimer;
-    clock->start();
-    QObject::connect(timer, &QTimer::timeout, [=]() {
-        const bool ready = target && QApplication::activeModalWidget() == target.data();
-        if (ready || !target || clock->elapsed() > timeoutMs) {
-            timer->stop();
-            timer->deleteLater();
-            delete clock;
-            if (ready)
-                action();
-        }
+    auto self = std::make_shared<QPointer<ModalAnswerer>>();
+    auto *runner = new ModalAnswerer("QWidget", [=](QWidget *w, int) {
+        if (!target || w != target.data())
+            return false;
+        if (*self)
+            (*self)->deleteLater();
+        action();
+        return true;
     });
-    timer->start(10);
+    *self = runner;
+    QTimer::singleShot(timeoutMs, runner, &QObject::deleteLater);
 }

@@ -168,6 +168,17 @@ void ModalAnswerer::reject(QWidget *w)
 
 void ModalAnswerer::poll()
 {
+    // A handler or step may run an event loop of its own (waits, nested
+    // dialogs): this answerer does not act again until it has returned.
+    if (busy_)
+        return;
+    busy_ = true;
+    pollOnce();
+    busy_ = false;
+}
+
+void ModalAnswerer::pollOnce()
+{
     if (!following())
         return;
     QWidget *w = QApplication::activeModalWidget();

@@ -96,6 +96,7 @@ private:
         Action action;
     };
     void poll();
+    void pollOnce();
     bool following() const;
     void record(QWidget *w);
     bool apply(QWidget *w, const Answer &a);
@@ -114,6 +115,7 @@ private:
     QPointer<QWidget> current_;     // the window last acted on, while it stays active
     QPointer<QWidget> candidate_;   // the active window at the last poll
     bool settled_ = false;          // nothing more to do for current_
+    bool busy_ = false;
     QElapsedTimer since_;
     QStringList titles_;
     QStringList texts_;
