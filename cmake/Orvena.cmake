@@ -39,6 +39,41 @@ function(orvena_import_qwt)
     INTERFACE_LINK_LIBRARIES Qt5::Widgets)
 endfunction()
 
+# Precompiled Qt headers (ORVENA_PCH): the plug-ins and the tests each reuse
+# one precompiled header, made once per build by a small host target whose
+# flags match theirs (hidden visibility for plug-ins, QtTest for tests).
+function(_orvena_pch target kind)
+  if(NOT ORVENA_PCH)
+    return()
+  endif()
+  set(_host orvena_pch_${kind})
+  if(NOT TARGET ${_host})
+    set(_src ${CMAKE_BINARY_DIR}/pch/${kind}.cpp)
+    if(NOT EXISTS ${_src})
+      file(WRITE ${_src} "// Host of the precompiled Qt headers.\n")
+    endif()
+    add_library(${_host} OBJECT ${_src})
+    set_target_properties(${_host} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF
+                          POSITION_INDEPENDENT_CODE ON)
+    set(_headers <QtCore> <QtGui> <QtWidgets>)
+    if(kind STREQUAL "plugin")
+      set_target_properties(${_host} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+      target_link_libraries(${_host} PRIVATE Qt5::Core Qt5::Gui Qt5::Widgets)
+    else()
+      target_link_libraries(${_host} PRIVATE Qt5::Core Qt5::Gui Qt5::Widgets Qt5::Network Qt5::Test)
+      list(APPEND _headers <QtTest>)
+    endif()
+    target_precompile_headers(${_host} PRIVATE ${_headers})
+  endif()
+  # The header is only valid with the same Qt modules' macros defined (QtTest
+  # reads those of Gui, Widgets and Network).
+  target_link_libraries(${target} PRIVATE Qt5::Core Qt5::Gui Qt5::Widgets)
+  if(kind STREQUAL "test")
+    target_link_libraries(${target} PRIVATE Qt5::Network)
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${_host})
+endfunction()
+
 function(_orvena_glob out dir)
   file(GLOB _files CONFIGURE_DEPENDS
        ${dir}/*.cpp ${dir}/*.h ${dir}/*.ui ${dir}/*.qrc)
@@ -119,6 +154,7 @@ function(orvena_plugin)
     list(APPEND _libs Qt5::${q})
   endforeach()
   target_link_libraries(${_obj} PUBLIC ${_libs} ${A_LIBS})
+  _orvena_pch(${_obj} plugin)
   # The vptr check needs the type information of IOManager, which only the
   # program carries: a plug-in calls it through its virtual table alone.
   if(ORVENA_SANITIZE)
@@ -148,6 +184,7 @@ function(orvena_test)
   set_target_properties(test_${A_NAME} PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin/tests)
   target_link_libraries(test_${A_NAME} PRIVATE ${A_LIBS} Qt5::Test)
+  _orvena_pch(test_${A_NAME} test)
   if(A_XVFB)
     add_test(NAME ${A_NAME}
              COMMAND xvfb-run -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:test_${A_NAME}>)
