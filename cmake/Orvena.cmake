@@ -10,7 +10,7 @@
 #   C++ without moc, uic or rcc.
 #
 # orvena_plugin([NAME <target>] [COMMON ...] [QT ...] [LIBS ...] [WHOLE ...]
-#               [SOURCES ...] [RESOURCES dir] [OUTPUT_DIR dir])
+#               [SOURCES ...] [RESOURCES dir] [OUTPUT_DIR dir] [NO_PCH])
 #   A plug-in: a shared module in build/bin/plugins, hidden visibility, linked
 #   against the named shared components (orvena_<name>) and Qt modules
 #   (Qt5::<name>). The name defaults to the folder's; without SOURCES the
@@ -19,11 +19,14 @@
 #   library <name>_objects, which tests and benchmarks link with that one word
 #   (it carries the include folders, generated form headers and libraries).
 #   WHOLE names components linked whole (symbols exported though unused).
+#   The objects use the precompiled Qt headers (ORVENA_PCH) unless NO_PCH.
 #   Adding a plug-in is adding a folder with a one-line CMakeLists.txt.
 #
-# orvena_test(NAME <name> SOURCES ... [LIBS ...] [XVFB] [TIMEOUT s])
+# orvena_test(NAME <name> SOURCES ... [LIBS ...] [XVFB] [TIMEOUT s] [NO_PCH])
 #   A QtTest suite registered with CTest, run with LANG=C, TZ=UTC and the
-#   offscreen platform (or under xvfb-run for OpenGL views).
+#   offscreen platform (or under xvfb-run for OpenGL views). It uses the
+#   precompiled Qt headers (ORVENA_PCH) unless NO_PCH, and so always has
+#   Qt Widgets and Network at hand (QTEST_MAIN makes a QApplication).
 
 # Qwt 6.1 for Qt 5 as the imported target Qwt::Qwt (Debian ships no CMake file).
 function(orvena_import_qwt)
@@ -114,7 +117,7 @@ function(orvena_common)
 endfunction()
 
 function(orvena_plugin)
-  cmake_parse_arguments(A "" "NAME;OUTPUT_DIR;RESOURCES" "SOURCES;COMMON;QT;LIBS;WHOLE" ${ARGN})
+  cmake_parse_arguments(A "NO_PCH" "NAME;OUTPUT_DIR;RESOURCES" "SOURCES;COMMON;QT;LIBS;WHOLE" ${ARGN})
   if(NOT A_NAME)
     get_filename_component(A_NAME ${CMAKE_CURRENT_SOURCE_DIR} NAME)
   endif()
@@ -154,7 +157,9 @@ function(orvena_plugin)
     list(APPEND _libs Qt5::${q})
   endforeach()
   target_link_libraries(${_obj} PUBLIC ${_libs} ${A_LIBS})
-  _orvena_pch(${_obj} plugin)
+  if(NOT A_NO_PCH)
+    _orvena_pch(${_obj} plugin)
+  endif()
   # The vptr check needs the type information of IOManager, which only the
   # program carries: a plug-in calls it through its virtual table alone.
   if(ORVENA_SANITIZE)
@@ -179,12 +184,14 @@ function(orvena_plugin)
 endfunction()
 
 function(orvena_test)
-  cmake_parse_arguments(A "XVFB" "NAME;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "XVFB;NO_PCH" "NAME;TIMEOUT" "SOURCES;LIBS" ${ARGN})
   add_executable(test_${A_NAME} ${A_SOURCES})
   set_target_properties(test_${A_NAME} PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin/tests)
   target_link_libraries(test_${A_NAME} PRIVATE ${A_LIBS} Qt5::Test)
-  _orvena_pch(test_${A_NAME} test)
+  if(NOT A_NO_PCH)
+    _orvena_pch(test_${A_NAME} test)
+  endif()
   if(A_XVFB)
     add_test(NAME ${A_NAME}
              COMMAND xvfb-run -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:test_${A_NAME}>)
