@@ -12,6 +12,7 @@
 #include "IOManager.h"
 #include "SearchHardwareDlg.h"
 #include "WidgetTestSupport.h"
+#include "ModalAnswerer.h"
 
 namespace {
 
@@ -43,14 +44,10 @@ int searchClicking(IOManager *link, const char *button, qint64 *elapsedMs = null
 {
     QElapsedTimer clock;
     QApplication::processEvents();
-    const auto clickWhenShown = [button, &clock]() {
-        QTimer *timer = new QTimer;
-        QObject::connect(timer, &QTimer::timeout, [timer, button, &clock]() {
-            SearchHardwareDlg *dialog = qobject_cast<SearchHardwareDlg *>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
-            timer->stop();
-            timer->deleteLater();
+    ModalAnswerer clicker("SearchHardwareDlg", [button, &clock](QWidget *w, int) {
+        auto *dialog = static_cast<SearchHardwareDlg *>(w);
+        // The checks return early from this inner function when they fail.
+        [&] {
             QPushButton *target = dialog->findChild<QPushButton *>(QLatin1String(button));
             QVERIFY(target->isEnabled());
             QVERIFY(!dialog->findChild<QProgressBar *>(QStringLiteral("progressBar"))->isEnabled());
@@ -68,10 +65,9 @@ int searchClicking(IOManager *link, const char *button, qint64 *elapsedMs = null
                 dialog->close();
                 QVERIFY(dialog->isVisible());
             }
-        });
-        timer->start(10);
-    };
-    clickWhenShown();
+        }();
+        return true;
+    });
     const int result = SearchHardwareDlg::searchAndAnnounce(nullptr, link);
     if (elapsedMs)
         *elapsedMs = clock.elapsed();
