@@ -1,5 +1,7 @@
 #include "DialogRun.h"
 
+#include "ModalAnswerer.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QPointer>
@@ -9,29 +11,30 @@ int runDialogWhileOpen(QDialog *dialog, const std::function<int()> &exec,
                        const std::function<void()> &whileOpen, const std::function<bool()> &ready,
                        int watchdogMs)
 {
+    // The dialog is followed like every modal window of the tests: by the
+    // one modal fixture, once it is the active modal window.
     QPointer<QDialog> target = dialog;
     bool ran = false;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (!target || !target->isVisible() || QApplication::activeModalWidget() != target)
-            return;
+    ModalAnswerer runner("QDialog", [&](QWidget *w, int) {
+        if (!target || w != target.data())
+            return false;
         if (ran) {
             // Hidden by the actions and shown again by its owner: left now.
-            poll.stop();
             target->reject();
-            return;
+            return true;
         }
         if (ready && !ready())
-            return;
+            return false;
         ran = true;
         if (whileOpen)
             whileOpen();
         if (target && target->isVisible()) {
-            poll.stop();
             target->reject();
+            return true;
         }
+        return false; // hidden by the actions: its owner may show it again
     });
-    poll.start(5);
+    runner.start(5);
     QTimer watchdog;
     watchdog.setSingleShot(true);
     QObject::connect(&watchdog, &QTimer::timeout, [] {
