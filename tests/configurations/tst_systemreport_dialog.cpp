@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include "ConfigTestSupport.h"
+#include "ModalAnswerer.h"
 #include "ExportConfiguration.h"
 #include "ExportSystemInformation.h"
 #include "IOManagerUdpTcp.h"
@@ -36,7 +37,7 @@ private slots:
 private:
     // The script's first step: press Export, keep the status text after the
     // save, close the dialog.
-    static ModalScript::Action pressExport(QString *status);
+    static ModalAnswerer::Action pressExport(QString *status);
     void runDialog();
     void makeLog(int bytes);
 
@@ -76,7 +77,7 @@ void TestSystemReportDialog::makeLog(int bytes)
         f.write(line);
 }
 
-ModalScript::Action TestSystemReportDialog::pressExport(QString *status)
+ModalAnswerer::Action TestSystemReportDialog::pressExport(QString *status)
 {
     return [status](QWidget *w) {
         QTimer::singleShot(0, w, [status, w] {
@@ -99,19 +100,19 @@ void TestSystemReportDialog::bigSelectionAsksFirst()
     const QString path = out.path() + "/big.txt";
     {
         QString status;
-        ModalScript script;
+        ModalAnswerer script;
         script.on("ExportSystemInformationClass", pressExport(&status)).click("Warning", "Cancel");
         runDialog();
         QVERIFY(script.done());
-        QVERIFY(script.unexpected.isEmpty());
-        QCOMPARE(script.boxTexts, QStringList{"The resulting file is bigger than 10 MB!\nContinue?"});
+        QVERIFY(script.unexpected().isEmpty());
+        QCOMPARE(script.boxTexts(), QStringList{"The resulting file is bigger than 10 MB!\nContinue?"});
         QCOMPARE(status, QString());
         QCOMPARE(link->sim->receivedLines().filter("system version").size(), 0);
         QVERIFY(!QFile::exists(path));
     }
     {
         QString status;
-        ModalScript script;
+        ModalAnswerer script;
         script.on("ExportSystemInformationClass", pressExport(&status))
             .click("Warning", "OK")
             .file("Export System Information", path);
@@ -132,7 +133,7 @@ void TestSystemReportDialog::unwritableLocation()
     blocker.close();
     const QString path = out.path() + "/notafolder/report.txt";
     QString status;
-    ModalScript script;
+    ModalAnswerer script;
     // The whole path typed in: the file dialog cannot open a folder that is a file.
     script.on("ExportSystemInformationClass", pressExport(&status))
         .on("Export System Information",
@@ -145,8 +146,8 @@ void TestSystemReportDialog::unwritableLocation()
         .click("Log Settings", "OK");
     runDialog();
     QVERIFY(script.done());
-    QVERIFY2(script.unexpected.isEmpty(), qPrintable(script.unexpected.join("; ")));
-    QCOMPARE(script.boxTexts,
+    QVERIFY2(script.unexpected().isEmpty(), qPrintable(script.unexpected().join("; ")));
+    QCOMPARE(script.boxTexts(),
              QStringList{"You don't have the rights to write to this location.\n Please choose another location."});
     QCOMPARE(status, QStringLiteral("Writing file 'report.txt' ... failed."));
     QVERIFY(!QFile::exists(path));
@@ -162,7 +163,7 @@ void TestSystemReportDialog::existingFileIsReplaced()
         old.write("an old report\n");
     }
     QString status;
-    ModalScript script;
+    ModalAnswerer script;
     script.on("ExportSystemInformationClass", pressExport(&status))
         .file("Export System Information", path)
         .click("Export System Information", "Yes"); // replace it
@@ -181,7 +182,7 @@ void TestSystemReportDialog::bannersWithoutStartupMessage()
 {
     const QString path = out.path() + "/plain.txt";
     QString status;
-    ModalScript script;
+    ModalAnswerer script;
     script.on("ExportSystemInformationClass", pressExport(&status)).file("Export System Information", path);
     runDialog();
     QCOMPARE(status, QStringLiteral("Writing file 'plain.txt' ... complete."));
@@ -199,10 +200,10 @@ void TestSystemReportDialog::writerFileHandling()
 {
     // An empty path writes and shows nothing.
     {
-        ModalScript script;
+        ModalAnswerer script;
         QVERIFY(!writer->exportConfigurations(QString(), true, true));
         QTest::qWait(100);
-        QVERIFY(script.seenTitles.isEmpty());
+        QVERIFY(script.titles().isEmpty());
     }
     // Appended after what the file holds; the information box names the path.
     const QString path = out.path() + "/configuration.txt";
@@ -212,11 +213,11 @@ void TestSystemReportDialog::writerFileHandling()
         f.write("kept\n");
     }
     {
-        ModalScript script;
+        ModalAnswerer script;
         script.click("Log Settings", "OK");
         QVERIFY(writer->exportConfigurations(path, true, false));
         QVERIFY(script.done());
-        QCOMPARE(script.boxTexts, QStringList{"Informations successfully written to the file\n" + path});
+        QCOMPARE(script.boxTexts(), QStringList{"Informations successfully written to the file\n" + path});
         const QStringList lines = fileLines(path);
         QCOMPARE(lines.value(0), QStringLiteral("kept"));
         QCOMPARE(lines.value(1), QStringLiteral("Export Controller configuration"));
@@ -230,12 +231,12 @@ void TestSystemReportDialog::writerFileHandling()
     // A folder that cannot be written: the warning box, no file, and the writer says so.
     {
         const QString bad = out.path() + "/configuration.txt/inside.txt";
-        ModalScript script;
+        ModalAnswerer script;
         script.click("Log Settings", "OK");
         QVERIFY(!writer->exportConfigurations(bad, true, true));
         QVERIFY(script.done());
-        QCOMPARE(script.boxTexts.size(), 1);
-        QVERIFY(script.boxTexts.at(0).startsWith("You don't have the rights"));
+        QCOMPARE(script.boxTexts().size(), 1);
+        QVERIFY(script.boxTexts().at(0).startsWith("You don't have the rights"));
         QVERIFY(!QFile::exists(bad));
     }
 }

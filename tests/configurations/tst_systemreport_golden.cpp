@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include "ConfigTestSupport.h"
+#include "ModalAnswerer.h"
 #include "ExportConfiguration.h"
 #include "ExportSystemInformation.h"
 #include "IOManagerUdpTcp.h"
@@ -75,18 +76,18 @@ TestSystemReportGolden::Run TestSystemReportGolden::exportThroughDialog(const QS
     QTemporaryDir out;
     const QString path = out.path() + "/Orvena2_Systeminfo-report.txt";
     ExportSystemInformation dialog(nullptr, link.io.get(), &writer);
-    ModalScript script;
+    ModalAnswerer script;
     script.on("ExportSystemInformationClass",
               [&](QWidget *w) {
                   QTimer::singleShot(0, w, [&, w] {
                       w->findChild<QPushButton *>("pushButton_save")->click();
                       run.status = w->findChild<QLabel *>("label_status")->text();
-                      ModalScript::clickButton(w, "Exit");
+                      clickButtonByText(w, "Exit");
                   });
               })
         .file("Export System Information", path);
     dialog.update_and_exec();
-    run.unexpected = script.unexpected;
+    run.unexpected = script.unexpected();
     if (!script.done())
         run.unexpected << "script not done";
 

@@ -142,9 +142,9 @@ void TestMtCalibration::runAcceptAndClose()
     o.rig.sim.clearLog();
     ResultReader reader;
     reader.press = "Accept";
-    DialogWatcher watcher("MtResultDlg", std::ref(reader));
+    ModalAnswerer watcher("MtResultDlg", std::ref(reader));
     o.ui().pushButton_calibrate->click();
-    QCOMPARE(watcher.count(), 1);
+    QCOMPARE(watcher.seen(), 1);
     QCOMPARE(reader.cells, (QStringList{"M1", "MR1", "0.13"}));
     QCOMPARE(o.rig.events.texts(),
              (QStringList{"Measurement Tool calibration started", "Measurement Tool calibration finished"}));
@@ -177,9 +177,9 @@ void TestMtCalibration::refusedAcceptGivesOneErrorLine()
     o.rig.events.clear();
     ResultReader reader;
     reader.press = "Accept";
-    DialogWatcher watcher("MtResultDlg", std::ref(reader));
+    ModalAnswerer watcher("MtResultDlg", std::ref(reader));
     o.ui().pushButton_calibrate->click();
-    QCOMPARE(watcher.count(), 1);
+    QCOMPARE(watcher.seen(), 1);
     QCOMPARE(o.rig.events.texts(), (QStringList{"Measurement Tool calibration started",
                                              "Measurement Tool calibration finished",
                                              "Error: Unable to accept calibration"}));
@@ -192,14 +192,14 @@ void TestMtCalibration::cancelledRunRestartsTrackingWithoutResult()
     QVERIFY(o.start(12, {}, 1.0));
     o.rig.events.clear();
     o.rig.sim.clearLog();
-    DialogWatcher progress("CalibrationProgressDlg", [](QWidget *w, int) {
+    ModalAnswerer progress("CalibrationProgressDlg", [](QWidget *w, int) {
         QTest::qWait(100);
         return clickButton(w, "Cancel");
     });
-    DialogWatcher results("MtResultDlg", [](QWidget *w, int) { return clickButton(w, "Cancel"); });
+    ModalAnswerer results("MtResultDlg", [](QWidget *w, int) { return clickButton(w, "Cancel"); });
     o.ui().pushButton_calibrate->click();
-    QCOMPARE(progress.count(), 1);
-    QCOMPARE(results.count(), 0);
+    QCOMPARE(progress.seen(), 1);
+    QCOMPARE(results.seen(), 0);
     QCOMPARE(o.rig.events.texts(),
              (QStringList{"Measurement Tool calibration started", "Measurement Tool calibration aborted"}));
     QVERIFY(isOrderedSubsequence(o.rig.lines(), {"orvena2 cal measurementtool start", "orvena2 cal measurementtool stop",
@@ -259,7 +259,7 @@ void TestMtCalibration::resultDialogCases()
         MtResultDlg dlg(rig.io.get(), nullptr);
         ResultReader reader;
         reader.press = "Cancel";
-        DialogWatcher watcher("MtResultDlg", std::ref(reader));
+        ModalAnswerer watcher("MtResultDlg", std::ref(reader));
         QCOMPARE(dlg.update_and_exec(), -1);
         QCOMPARE(reader.cells, c.cells);
         QCOMPARE(rig.events.texts(), c.messages);

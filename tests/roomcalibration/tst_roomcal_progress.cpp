@@ -157,7 +157,7 @@ void TestRoomCalProgress::runWithCameraBoxes()
     QVERIFY(p.start(1, 12, {{"cal step_duration room s01", "2.0"}, {"sim cal calc_duration room", "1.0"}}));
     bool sawLag = false;
     QString remaining;
-    DialogWatcher watch("CalibrationProgressDlg", [&](QWidget *, int) {
+    ModalAnswerer watch("CalibrationProgressDlg", [&](QWidget *, int) {
         const auto &boxes = p.dlg->cameraBoxes();
         // c01 is done while c04 still lags behind.
         if (boxes.size() == 4 && boxes.at(0)->isGreen() && boxes.at(3)->progress() > 0
@@ -197,7 +197,7 @@ void TestRoomCalProgress::stallWarning()
     qint64 shownAfter = -1;
     bool clearedOnProgress = false;
     QElapsedTimer timer;
-    DialogWatcher watch("CalibrationProgressDlg", [&](QWidget *, int) {
+    ModalAnswerer watch("CalibrationProgressDlg", [&](QWidget *, int) {
         QLabel *w = p.label("label_warning");
         if (shownAfter < 0) {
             if (w->text() == warning && w->isVisible()) {
@@ -230,7 +230,7 @@ void TestRoomCalProgress::withoutCameraBoxes()
         bool nameShown = false;
         bool gridShown = true;
         QString remaining = "unset";
-        DialogWatcher watch("CalibrationProgressDlg", [&](QWidget *, int) {
+        ModalAnswerer watch("CalibrationProgressDlg", [&](QWidget *, int) {
             if (p.rig.linesStartingWith("orvena2 get status progress").size() < 2)
                 return false;
             nameShown = p.dlg->findChild<QFrame *>("frame_name")->isVisible()
@@ -258,7 +258,7 @@ void TestRoomCalProgress::countdownBeforeStart()
     Progress p;
     QVERIFY(p.start(1, 12, {{"cal step_pause room s01", "yes 2.9"}}));
     int seconds = -1;
-    DialogWatcher countdown("CountdownDlg", [&](QWidget *w, int) {
+    ModalAnswerer countdown("CountdownDlg", [&](QWidget *w, int) {
         seconds = static_cast<CountdownDlg *>(w)->remainingSeconds();
         return clickButtonByText(w, "Cancel");
     });

@@ -98,11 +98,11 @@ void TestRoomCalResult::failingResetStopsTheRest()
     RoomCalRig rig;
     QVERIFY(rig.start(1, 12));   // the seed's room adjustment is not neutral
     QVERIFY(rig.sim.fault("error orvena2 err -8 \"configuration is locked\" @ orvena2 set tracking extra_translation"));
-    DialogWatcher boxes("QMessageBox", [](QWidget *w, int) { return clickButtonByText(w, "OK"); });
+    ModalAnswerer boxes("QMessageBox", [](QWidget *w, int) { return clickButtonByText(w, "OK"); });
     QCOMPARE(runResult(rig, false, "OK"), 1);
-    QCOMPARE(boxes.count(), 1);
-    QCOMPARE(boxes.seen().first().title, QStringLiteral("Room adjustment"));
-    QCOMPARE(boxes.seen().first().text, QStringLiteral("Error during changing zero point"));
+    QCOMPARE(boxes.seen(), 1);
+    QCOMPARE(boxes.windows().first().title, QStringLiteral("Room adjustment"));
+    QCOMPARE(boxes.windows().first().text, QStringLiteral("Error during changing zero point"));
     QCOMPARE(rig.linesStartingWith("orvena2 set tracking extra_"), kResetLines.mid(0, 2));
     QVERIFY(rig.events.texts().contains("room adjustment reset"));
 }

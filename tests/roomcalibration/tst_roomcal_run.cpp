@@ -15,16 +15,8 @@ using Params = QList<QPair<QString, QString>>;
 namespace {
 
 // Message boxes seen while a run goes on, each answered with "OK".
-struct BoxWatcher : DialogWatcher {
-    BoxWatcher() : DialogWatcher("QMessageBox", [](QWidget *w, int) { return clickButtonByText(w, "OK"); }) {}
-    QStringList titles() const
-    {
-        QStringList out;
-        for (const Seen &s : seen())
-            out << s.title;
-        return out;
-    }
-    bool waitForSeen(int n) { return waitFor(n); }
+struct BoxWatcher : ModalAnswerer {
+    BoxWatcher() : ModalAnswerer("QMessageBox", [](QWidget *w, int) { return clickButtonByText(w, "OK"); }) {}
 };
 
 struct Run {
@@ -46,7 +38,7 @@ struct Run {
     // presses "Calibrate"; the result dialog is answered with `resultButton`.
     void calibrate(const QString &resultButton, const std::function<void()> &prepare = {})
     {
-        DialogWatcher results("RoomCalibrationResultDlg", [&](QWidget *w, int) {
+        ModalAnswerer results("RoomCalibrationResultDlg", [&](QWidget *w, int) {
             resultWarnings << w->findChild<QLabel *>("label_roomAdjustment_reset_warning")->text();
             return clickButtonByText(w, resultButton);
         });
@@ -176,12 +168,12 @@ void TestRoomCalRun::cancelDuringRun()
     Run r;
     QVERIFY(r.start(1, 12, {}, "0", 1.0));
     QVERIFY(r.rig.sim.control("cal hold on").startsWith("ok"));
-    DialogWatcher progress("CalibrationProgressDlg", [](QWidget *w, int) { return clickButtonByText(w, "Cancel"); });
+    ModalAnswerer progress("CalibrationProgressDlg", [](QWidget *w, int) { return clickButtonByText(w, "Cancel"); });
     bool visibleAgain = false;
     r.calibrate("OK");
     Q_UNUSED(visibleAgain);
     QCOMPARE(r.result, 0);
-    QCOMPARE(progress.count(), 1);
+    QCOMPARE(progress.seen(), 1);
     QVERIFY(isOrderedSubsequence(r.rig.lines(), {"orvena2 cal room start", "orvena2 cal room stop",
                                                  "orvena2 get status active", "orvena2 tracking start"}));
     QCOMPARE(r.rig.events.texts(), (QStringList{"calibration started", "calibration canceled"}));
@@ -194,10 +186,10 @@ void TestRoomCalRun::refusedStart()
     Run r;
     QVERIFY(r.start(1, 12));
     QVERIFY(r.rig.sim.fault("error orvena2 err -6 \"system busy\" @ orvena2 cal room start"));
-    DialogWatcher progress("CalibrationProgressDlg", [](QWidget *, int) { return true; });
+    ModalAnswerer progress("CalibrationProgressDlg", [](QWidget *, int) { return true; });
     r.calibrate("OK");
     QCOMPARE(r.result, 0);
-    QCOMPARE(progress.count(), 0);
+    QCOMPARE(progress.seen(), 0);
     QCOMPARE(r.rig.events.texts(), (QStringList{"calibration started", "calibration canceled"}));
     // Nothing runs, so nothing is polled any more.
     QVERIFY(!r.dlg->progressDialog()->statusTimerActive());
@@ -212,7 +204,7 @@ void TestRoomCalRun::errorDuringRun()
     QVERIFY(r.start(1, 12, {}, "0", 1.0));
     QVERIFY(r.rig.sim.control("cal hold on").startsWith("ok"));
     BoxWatcher boxes;
-    DialogWatcher progress("CalibrationProgressDlg", [&](QWidget *, int) {
+    ModalAnswerer progress("CalibrationProgressDlg", [&](QWidget *, int) {
         return r.rig.sim.control("cal fail Wand not visible by camera 3").startsWith("ok");
     });
     r.calibrate("OK");
@@ -272,7 +264,7 @@ void TestRoomCalRun::staticCameraMinimum()
         QVERIFY(r.rig.linesStartingWith("orvena2 set").isEmpty());
         QVERIFY(r.rig.events.texts().isEmpty());
     } else {
-        QCOMPARE(boxes.count(), 0);
+        QCOMPARE(boxes.seen(), 0);
         QVERIFY2(isOrderedSubsequence(r.rig.lines(), sent), qPrintable(r.rig.lines().join('\n')));
         QVERIFY(!(r.rig.lines().indexOf(QRegularExpression("fixed_camera c0[34]")) >= 0) || model != "VELOQUBE");
     }

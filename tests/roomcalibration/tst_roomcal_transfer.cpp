@@ -76,20 +76,13 @@ struct Transfer {
 
 // Answers every message box with its first matching button of `answers`
 // (in order of the boxes) and records titles and texts.
-struct Boxes : DialogWatcher {
+struct Boxes : ModalAnswerer {
     explicit Boxes(const QStringList &answers)
-        : DialogWatcher("QMessageBox", [this](QWidget *w, int index) {
+        : ModalAnswerer("QMessageBox", [this](QWidget *w, int index) {
               return clickButtonByText(w, answers_.value(index, QStringLiteral("OK")));
           }),
           answers_(answers)
     {
-    }
-    QStringList titles() const
-    {
-        QStringList out;
-        for (const Seen &s : seen())
-            out << s.title;
-        return out;
     }
     QStringList answers_;
 };
@@ -256,7 +249,7 @@ void TestRoomCalTransfer::fromTheRoomCalibrationDialog()
     QVERIFY(rig.start(1, 12));
     RoomCalibrationDialog dlg(rig.io.get(), &rig.mainWindow, &rig.versions);
     bool transferShown = false;
-    DialogWatcher transfer("RoomcalPortDlg", [&](QWidget *w, int) {
+    ModalAnswerer transfer("RoomcalPortDlg", [&](QWidget *w, int) {
         transferShown = w->parentWidget() == &rig.mainWindow;
         return clickButtonByText(w, "Exit");
     });
