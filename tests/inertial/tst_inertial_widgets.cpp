@@ -81,6 +81,7 @@ private slots:
     void receiverReopensOnlyOnReopen_data();
     void receiverReopensOnlyOnReopen();
     void settingsForm();
+    void simKeepsSensorsAndBodiesInStep();
 };
 
 void TestInertialWidgets::channelGridLimits_data()
@@ -507,6 +508,46 @@ void TestInertialWidgets::settingsForm()
             w = w->nextInFocusChain();
         QCOMPARE(w, order.at(i + 1));
     }
+}
+
+void TestInertialWidgets::simKeepsSensorsAndBodiesInStep()
+{
+    InertialRig rig;
+    QVERIFY(rig.start());
+    IOManager *io = rig.io.get();
+    char value[IOManager::kReplySize] = {0};
+    // A sensor set on a body leaves the body it was on; the sensor's body follows.
+    QCOMPARE(io->set_par("body inertial_sensor standard b03 xs MTw 'a1'"), 0);
+    QCOMPARE(rig.sim.param("body inertial_sensor standard b02"), QString("none"));
+    QCOMPARE(io->get_par(value, "inertial body_of_sensor xs MTw 'a1'"), 0);
+    QCOMPARE(QString(value), QString("standard b03"));
+    // A three-word identifier and its value land under the right name.
+    QCOMPARE(io->set_par("inertial sensor_radio_channel xs MTw 'a1' 17"), 0);
+    QCOMPARE(rig.sim.param("inertial sensor_radio_channel xs MTw 'a1'"), QString("17"));
+    // One body count under two names; new bodies are free.
+    QCOMPARE(io->set_par("standard number_of_bodies 4"), 0);
+    QCOMPARE(rig.sim.param("body number_of_bodies standard"), QString("4"));
+    QCOMPARE(rig.sim.param("body calibrated standard b04"), QString("no"));
+    QCOMPARE(rig.sim.param("body inertial_sensor standard b04"), QString("none"));
+    QVERIFY(io->set_par("standard number_of_bodies 11") != 0);   // above the maximum
+    QCOMPARE(io->execute_cmd(value, "%s", "orvena2 inertial add_sensor xs MTi '77' 40"), 0);
+    QCOMPARE(QString(value), QString("orvena2 ok"));
+    QCOMPARE(rig.sim.param("inertial sensor d02"), QString("xs MTi '77'"));
+    QCOMPARE(io->execute_cmd(value, "%s", "orvena2 inertial delete_sensor xs MTw 'a1'"), 0);
+    QCOMPARE(QString(value), QString("orvena2 ok"));
+    QCOMPARE(rig.sim.param("inertial number_of_sensors"), QString("1"));
+    QCOMPARE(rig.sim.param("inertial sensor d01"), QString("xs MTi '77'"));
+    QCOMPARE(rig.sim.param("body inertial_sensor standard b03"), QString("none"));
+    // The warm-up rises on the sim's clock and ends by itself.
+    QVERIFY(rig.sim.setClockScale(2000));
+    QCOMPARE(io->set_par("inertial warmup yes"), 0);
+    QTest::qWait(60);
+    double fraction = 0;
+    QCOMPARE(io->get_par_d(&fraction, "inertial warmup_status"), 0);
+    QCOMPARE(fraction, 1.0);
+    bool on = true;
+    QCOMPARE(io->get_par_yn(&on, "inertial warmup"), 0);
+    QVERIFY(!on);
 }
 
 QTEST_MAIN(TestInertialWidgets)
