@@ -257,6 +257,16 @@ bool InertialSim::handleCommand(const SimCommand &cmd, QByteArray &reply)
         reply = SimController::okReply();
         return true;
     }
+    if (verb == "accept_new_sensor_handeye") {
+        const QByteArray id = cmd.restFrom(3).simplified();
+        if (cmd.words.size() != 6 || !sensors().contains(id)) {
+            reply = SimController::errorReply(-6, "unknown sensor");
+            return true;
+        }
+        sim_.store().put("inertial sensor_handeye " + id, "yes");
+        reply = SimController::okReply();
+        return true;
+    }
     if (verb == "delete_sensor") {
         if (cmd.words.size() != 6) {
             reply = SimController::errorReply(-6, "bad sensor");

@@ -14,6 +14,10 @@
 // listed for the channel in "sim inertial found c<channel>" (identifiers
 // separated by '|'); "inertial scanned_sensor dNN" gives "<id> <channel>".
 //
+// "orvena2 inertial accept_new_sensor_handeye <id>" gives a listed sensor a
+// hand-eye calibration ("inertial sensor_handeye <id>" yes); the result it
+// takes over ("inertial new_sensor_handeye <id>", 12 reals) is a seed value.
+//
 // Warm-up: "inertial warmup yes" starts a run; "inertial warmup_status" rises
 // on the sim clock to 1.0 over "sim inertial warmup_seconds", when the run
 // ends by itself ("inertial warmup" no).

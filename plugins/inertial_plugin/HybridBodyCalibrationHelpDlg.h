@@ -1,0 +1,36 @@
+#ifndef HYBRIDBODYCALIBRATIONHELPDLG_H
+#define HYBRIDBODYCALIBRATIONHELPDLG_H
+
+#include <QDialog>
+#include <QTimer>
+
+#include "ui_HybridBodyCalibrationHelpDlg.h"
+
+// "Hybrid Body Calibration Help": how to move the body during the hand-eye
+// calibration, with the animation of the turning body.
+class HybridBodyCalibrationHelpDlg : public QDialog
+{
+    Q_OBJECT
+public:
+    HybridBodyCalibrationHelpDlg();
+    ~HybridBodyCalibrationHelpDlg() override;
+
+    void startTimer();
+    void stopTimer();
+
+    int frameIndex() const { return frame_index; }
+    const QTimer &animationTimer() const { return animation_timer; }
+    Ui_HybridBodyHelpDialog ui;
+
+private slots:
+    void update_image();
+
+private:
+    QTimer animation_timer;
+    int frame_index = 1;
+};
+
+// The animation frame `index` (1 to 26) of the turning hybrid body.
+QPixmap handeyeFrame(int index);
+
+#endif
