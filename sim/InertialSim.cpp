@@ -149,12 +149,23 @@ bool InertialSim::handleGet(const SimCommand &cmd, QByteArray &reply)
         reply = SimController::getReply(cmd, body);
         return true;
     }
-    if ((param == "sensor_has_storage" || param == "sensor_radio_channel") && cmd.words.size() == 7) {
+    static const QList<QByteArray> perSensor = {"sensor_has_storage", "sensor_radio_channel", "sensor_present",
+                                                 "sensor_handeye_calibrate", "new_sensor_handeye_residual",
+                                                 "new_sensor_delay"};
+    if (perSensor.contains(param) && cmd.words.size() == 7) {
         if (!sensors().contains(id)) {
             reply = SimController::unknownParameterReply();
             return true;
         }
-        const QByteArray fallback = param == "sensor_has_storage" ? "yes" : "0";
+        QByteArray fallback = "0";
+        if (param == "sensor_has_storage" || param == "sensor_present")
+            fallback = "yes";
+        else if (param == "sensor_handeye_calibrate")
+            fallback = "no";
+        else if (param == "new_sensor_handeye_residual")
+            fallback = "0.42";
+        else if (param == "new_sensor_delay")
+            fallback = "12.5";
         reply = SimController::getReply(cmd, store.value("inertial " + param + ' ' + id).value_or(fallback).trimmed());
         return true;
     }
@@ -194,6 +205,17 @@ bool InertialSim::handleSet(const SimCommand &cmd, QByteArray &reply)
             return true;
         }
         store.put("inertial sensor_radio_channel " + id.simplified(), QByteArray::number(channel));
+        reply = SimController::okReply();
+        return true;
+    }
+    if (param != "sensor_radio_channel" && cmd.words.size() == 8 && cmd.word(6).startsWith('\'')) {
+        // Any other per-sensor setting "inertial <param> <vendor> <model> '<serial>' <value>".
+        const QByteArray id = cmd.line.mid(cmd.words.at(4).start, cmd.words.at(6).end - cmd.words.at(4).start);
+        if (!sensors().contains(id)) {
+            reply = SimController::unknownParameterReply();
+            return true;
+        }
+        store.put("inertial " + param + ' ' + id, cmd.word(7));
         reply = SimController::okReply();
         return true;
     }

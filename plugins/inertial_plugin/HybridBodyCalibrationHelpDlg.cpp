@@ -7,6 +7,14 @@ QPixmap handeyeFrame(int index)
     return QPixmap(QStringLiteral(":/handeye_frame_%1.png").arg(index, 4, 10, QLatin1Char('0')));
 }
 
+int showHandeyeFrame(QLabel *label, int index)
+{
+    if (index < 1 || index > 26)
+        index = 1;
+    label->setPixmap(handeyeFrame(index));
+    return index + 1;
+}
+
 HybridBodyCalibrationHelpDlg::HybridBodyCalibrationHelpDlg() : QDialog(nullptr)
 {
     ui.setupUi(this);
@@ -28,8 +36,5 @@ void HybridBodyCalibrationHelpDlg::stopTimer()
 
 void HybridBodyCalibrationHelpDlg::update_image()
 {
-    if (frame_index < 1 || frame_index > 26)
-        frame_index = 1;
-    ui.label_graphic->setPixmap(handeyeFrame(frame_index));
-    ++frame_index;
+    frame_index = showHandeyeFrame(ui.label_graphic, frame_index);
 }

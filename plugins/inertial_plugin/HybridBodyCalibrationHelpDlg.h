@@ -30,7 +30,12 @@ private:
     int frame_index = 1;
 };
 
+class QLabel;
+
 // The animation frame `index` (1 to 26) of the turning hybrid body.
 QPixmap handeyeFrame(int index);
+// One animation step: shows frame `index` (1 after 26, or when out of
+// range) in the label and returns the number of the next frame.
+int showHandeyeFrame(QLabel *label, int index);
 
 #endif
