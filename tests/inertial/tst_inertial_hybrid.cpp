@@ -11,6 +11,7 @@ const Params kTwoHybrids = {{"inertial number_of_sensors", "2"},
                             {"inertial sensor d02", "xs MTi 'b3'"},
                             {"body inertial_sensor standard b03", "xs MTi 'b3'"},
                             {"body calibrated standard b03", "yes"},
+                            {"body active standard b03", "yes"},
                             {"body desc standard b03", "\"Pointer\""}};
 
 class HybridRig : public SimLinkRig

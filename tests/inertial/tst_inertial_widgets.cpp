@@ -529,7 +529,7 @@ void TestInertialWidgets::simKeepsSensorsAndBodiesInStep()
     QCOMPARE(rig.sim.param("body number_of_bodies standard"), QString("4"));
     QCOMPARE(rig.sim.param("body calibrated standard b04"), QString("no"));
     QCOMPARE(rig.sim.param("body inertial_sensor standard b04"), QString("none"));
-    QVERIFY(io->set_par("standard number_of_bodies 11") != 0);   // above the maximum
+    QVERIFY(io->set_par("standard number_of_bodies 21") != 0);   // above the maximum
     QCOMPARE(io->execute_cmd(value, "%s", "orvena2 inertial add_sensor xs MTi '77' 40"), 0);
     QCOMPARE(QString(value), QString("orvena2 ok"));
     QCOMPARE(rig.sim.param("inertial sensor d02"), QString("xs MTi '77'"));
