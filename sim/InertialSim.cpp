@@ -242,7 +242,7 @@ bool InertialSim::handleSet(const SimCommand &cmd, QByteArray &reply)
         warming_ = v == "yes";
         warmupStart_ = sim_.clock().seconds();
         store.put("inertial warmup", v);
-        store.put("inertial warmup_status", warming_ ? "0.000" : "0.000");
+        store.put("inertial warmup_status", "0.000");
         reply = SimController::okReply();
         return true;
     }
