@@ -79,7 +79,13 @@ void InertialSim::setBodySensor(const QByteArray &body, const QByteArray &sensor
             if (store.value(other).value_or("none").simplified() == sensor)
                 store.put(other, "none");
         }
+    // The sensor that leaves the body, and the one that arrives, know where they are.
+    const QByteArray before = store.value("body inertial_sensor " + body).value_or("none").simplified();
+    if (before != "none")
+        store.put("inertial body_of_sensor " + before, "none");
     store.put("body inertial_sensor " + body, sensor);
+    if (sensor != "none")
+        store.put("inertial body_of_sensor " + sensor, body);
 }
 
 double InertialSim::warmupFraction()
@@ -141,11 +147,14 @@ bool InertialSim::handleGet(const SimCommand &cmd, QByteArray &reply)
         return true;
     }
     if (param == "body_of_sensor" && cmd.words.size() == 7) {
-        QByteArray body = "none";
+        // Kept in step by the body settings; a value set from outside stands.
+        QByteArray body = store.value("inertial body_of_sensor " + id).value_or(QByteArray()).simplified();
         const int count = qBound(0, storeInt("body number_of_bodies standard", 0), kMaxBodies);
-        for (int b = 1; b <= count && body == "none"; ++b)
+        for (int b = 1; b <= count && body.isEmpty(); ++b)
             if (store.value("body inertial_sensor standard b" + two(b)).value_or("none").simplified() == id)
                 body = "standard b" + two(b);
+        if (body.isEmpty())
+            body = "none";
         reply = SimController::getReply(cmd, body);
         return true;
     }
@@ -310,6 +319,7 @@ bool InertialSim::handleCommand(const SimCommand &cmd, QByteArray &reply)
             if (store.value(key).value_or("none").simplified() == id)
                 store.put(key, "none");
         }
+        store.put("inertial body_of_sensor " + id, "none");
         reply = SimController::okReply();
         return true;
     }

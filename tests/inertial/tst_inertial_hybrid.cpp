@@ -29,8 +29,8 @@ public:
     }
     bool start(int minor = 21, const Params &params = kTwoHybrids)
     {
-        Params all = params;
-        all << QPair<QString, QString>("status active", "none");
+        Params all = {{"inertial available", "yes"}};
+        all << params << QPair<QString, QString>("status active", "none");
         if (!startLink(1, minor, all) || !sim.setClockScale(200))
             return false;
         io->register_message_receiver("BodyAdministrationModule", &requesterSpy);
@@ -115,7 +115,8 @@ void TestInertialHybrid::openingChecks_data()
                                    << true << true;
     QTest::newRow("not available") << 21 << (Params(kTwoHybrids) << qMakePair(QString("inertial available"), QString("no")))
                                    << red("Hybrid Tracking is not available") << QStringList() << false << true;
-    QTest::newRow("no hybrid body") << 21 << Params{{"body inertial_sensor standard b02", "none"}}
+    QTest::newRow("no hybrid body") << 21 << Params{{"body inertial_sensor standard b02", "none"},
+                                                    {"inertial body_of_sensor xs MTw 'a1'", "none"}}
                                     << red("No hybrid body is available") << QStringList() << false << true;
     QTest::newRow("no room calibration") << 21 << (Params(kTwoHybrids) << qMakePair(QString("cal available inertial_handeye"), QString("no")))
                                          << red("No valid room calibration")

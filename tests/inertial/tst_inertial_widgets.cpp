@@ -46,7 +46,9 @@ public:
     ~StatusRig() override { bar.reset(); }
     bool start(int minor, const Params &params = {})
     {
-        if (!startLink(1, minor, params))
+        Params all = {{"inertial available", "yes"}};
+        all << params;
+        if (!startLink(1, minor, all))
             return false;
         bar = std::make_unique<InertialStatusBar>(io.get(), &mainWindow, &versions);
         return true;
