@@ -8,6 +8,7 @@
 #include "ConfigurationSim.h"
 #include "FilterSim.h"
 #include "FingertrackingSim.h"
+#include "InertialSim.h"
 #include "MeasurementSim.h"
 #include "MeasurementToolSim.h"
 #include "MessageQueueSim.h"
@@ -46,4 +47,5 @@ void addStandardSimulators(SimController &sim)
     sim.addSimulator(std::make_unique<MeasurementToolSim>(sim));
     sim.addSimulator(std::make_unique<StandardBodiesSim>(sim));
     sim.addSimulator(std::make_unique<UpdateSim>(sim));
+    sim.addSimulator(std::make_unique<InertialSim>(sim));
 }

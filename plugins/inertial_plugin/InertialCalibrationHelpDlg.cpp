@@ -1,0 +1,6 @@
+#include "InertialCalibrationHelpDlg.h"
+
+InertialCalibrationHelpDlg::InertialCalibrationHelpDlg() : QDialog(nullptr)
+{
+    ui.setupUi(this);
+}
