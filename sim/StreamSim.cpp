@@ -167,6 +167,11 @@ QByteArray StreamSim::buildFrame(quint32 frame, double t, const QList<QByteArray
         for (int cam = 0; cam < s.cameras; ++cam)
             s.images.append(Monitor2dSim::cameraImage(sim_, cam, t, qMin(s.markers, 16)));
     }
+    // Tool and device states (measurements, held buttons, lost tools).
+    for (const auto &simulator : sim_.simulators()) {
+        if (auto *tools = dynamic_cast<MeasurementToolSim *>(simulator.get()))
+            tools->applyTo(s, t);
+    }
     return trackingscene::frame(s, frame, t, keys);
 }
 
