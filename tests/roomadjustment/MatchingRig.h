@@ -5,13 +5,9 @@
 #pragma once
 
 #include "AbcMatchingDialog.h"
-#include "BackendVersions.h"
-#include "IOManagerUdpTcp.h"
-#include "LinkSpies.h"
 #include "DialogRun.h"
 #include "ModalAnswerer.h"
-#include "SimFixture.h"
-#include "TempHome.h"
+#include "SimLink.h"
 
 #include <QApplication>
 #include <QTest>
@@ -20,60 +16,33 @@
 #include <functional>
 #include <memory>
 
-class MatchingRig
+class MatchingRig : public SimLink
 {
 public:
     static constexpr const char *kKeys[] = {"ts", "6dmt2", "6dmt", "6df2", "6df"};
 
-    TempHome home;
-    SimFixture sim;
-    BoxSpy boxes;
-    BusSpy events;   // "standard"
     RequesterSpy forward;
-    std::unique_ptr<IOManagerUdpTcp> io;
-    BackendVersions versions;
     std::unique_ptr<AbcMatchingDialog> dlg;
-    QString error;
 
     ~MatchingRig()
     {
-        if (io) {
+        if (io)
             for (const char *k : kKeys)
                 io->unregister_request(k, &forward);
-            io->unregister_message_receiver("standard", &events);
-        }
         forward.onData = nullptr;
-        io.reset();
+        closeLink();
         dlg.reset();
     }
 
-    // The sim at a fast clock with the tool's lines on; `params` before the dialog exists.
+    // The sim with the tool's lines on; `params` before the dialog exists.
     bool start(const QList<QPair<QString, QString>> &params = {})
     {
-        if (!sim.start()) {
-            error = sim.lastError();
+        if (!connectSim(1, 12, params))
             return false;
-        }
-        for (const auto &p : params)
-            if (!sim.setParam(p.first, p.second)) {
-                error = "param " + p.first;
-                return false;
-            }
-        if (!sim.setClockScale(4.0) || !sim.setStreamRate(100))
-            return false;
-        io = std::make_unique<IOManagerUdpTcp>(&boxes);
-        unsigned short localPort = 0;
-        if (io->init(sim.address().toLatin1().constData(), sim.port(), &localPort) != 0) {
-            error = "no link";
-            return false;
-        }
-        io->register_message_receiver("standard", &events);
-        if (io->set_par("output net %s udp my_ip %hu", "chmon", localPort) != 0
-            || io->set_par("output active chmon ts yes") != 0 || io->set_par("output active chmon 6dmt2 yes") != 0) {
+        if (io->set_par("output active chmon ts yes") != 0 || io->set_par("output active chmon 6dmt2 yes") != 0) {
             error = "no output";
             return false;
         }
-        versions.protocol_version = VersionInfo(1, 12, 0);
         dlg = std::make_unique<AbcMatchingDialog>(io.get(), &versions, nullptr);
         AbcMatchingDialog *d = dlg.get();
         forward.onData = [d](const char *key, const char *line) { d->set_ascii_data(key, line); };

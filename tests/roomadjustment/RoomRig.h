@@ -1,0 +1,53 @@
+// The room adjustment dialog against a fresh orvena2-sim: a link, a bus
+// recorder, a main window to parent it, and a helper that runs the modal
+// dialog with actions while it is open.
+#pragma once
+
+#include "ModalAnswerer.h"
+#include "RoomAdjustmentDlg2g.h"
+#include "SimLink.h"
+
+#include <QTest>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class RoomRig : public SimLink
+{
+public:
+    QWidget mainWindow;
+    std::unique_ptr<RoomAdjustmentDlg2g> dlg;
+
+    ~RoomRig()
+    {
+        dlg.reset();
+        closeLink();
+    }
+
+    bool start(int major = 1, int minor = 12, const QList<QPair<QString, QString>> &params = {})
+    {
+        if (!connectSim(major, minor, params))
+            return false;
+        dlg = std::make_unique<RoomAdjustmentDlg2g>(io.get(), &mainWindow, &versions, QStringLiteral("v2.0.5"));
+        sim.clearLog();
+        return true;
+    }
+
+    int open(const std::function<void()> &whileOpen = {})
+    {
+        return runModal(dlg.get(), [this] { return dlg->update_and_exec(); }, whileOpen);
+    }
+
+    // The command lines the sim received, in order.
+    QStringList lines() { return sim.receivedLines(); }
+    // Only the sets and tracking commands (the polls of the rest interleave).
+    QStringList writes()
+    {
+        QStringList out;
+        for (const QString &l : sim.receivedLines())
+            if (l.startsWith(QLatin1String("orvena2 set ")) || l.startsWith(QLatin1String("orvena2 tracking ")))
+                out << l;
+        return out;
+    }
+};
