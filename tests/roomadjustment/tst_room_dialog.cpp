@@ -74,6 +74,7 @@ private slots:
     void renderAreaPicture();
     void matchingSetsNeutralAndRestores();
     void matchingResultIsApplied();
+    void trackingDataReachesTheMatching();
     void scalingRange_data();
     void scalingRange();
     void observerModeBuildsNothing();
@@ -456,6 +457,31 @@ void TestRoomDialog::matchingResultIsApplied()
     QVERIFY2(std::fabs(r[1] + 1.0) < 1e-6 && std::fabs(r[3] - 1.0) < 1e-6, qPrintable(w[1]));
     const QVector<double> t = numbers(w[2], 4);
     QVERIFY2(std::fabs(std::fabs(t[1]) - 100.0) < 1e-3, qPrintable(w[2]));
+}
+
+// While the dialog is shown and the fine tab current, the tool's lines reach
+// the matching dialog: a tip measurement from its Measure button adds a point.
+void TestRoomDialog::trackingDataReachesTheMatching()
+{
+    RoomRig rig;
+    QVERIFY2(rig.start(), qPrintable(rig.error));
+    QVERIFY(rig.sim.control("tool tips 1 11 22 33") == "ok");
+    int points = -1;
+    rig.open([&] {
+        child<QTabWidget>(rig.dlg.get(), "tabWidget")->setCurrentIndex(1);
+        AbcMatchingDialog *matching = rig.dlg->fineTab()->matchingDialog();
+        QTimer::singleShot(0, [&] {
+            QTRY_VERIFY(matching->isVisible());
+            QPushButton *measure = child<QPushButton>(matching, "w_measureButton");
+            QTRY_VERIFY_WITH_TIMEOUT(measure->isEnabled(), 5000);
+            QTest::mouseClick(measure, Qt::LeftButton);
+            QTRY_COMPARE_WITH_TIMEOUT(int(matching->getMPCount()), 1, 5000);
+            points = int(matching->getMPCount());
+            matching->reject();
+        });
+        rig.dlg->fineTab()->on_w_bodyMatchingButton_clicked();
+    });
+    QCOMPARE(points, 1);
 }
 
 void TestRoomDialog::scalingRange_data()
