@@ -27,7 +27,15 @@ QString CameraSettingsModule::get_module_version() const
 
 void CameraSettingsModule::set_param(QString name, QVariant value)
 {
-    storeModuleParam(name, value, ioManager, moduleParent, backendVersions, observerMode);
+    registerModuleTypes();
+    if (name == QLatin1String("CommandManager"))
+        ioManager = value.value<IOManager *>();
+    else if (name == QLatin1String("ModuleParent"))
+        moduleParent = value.value<QWidget *>();
+    else if (name == QLatin1String("BackendVersions"))
+        backendVersions = value.value<BackendVersions *>();
+    else if (name == QLatin1String("ObserverMode"))
+        observerMode = value.canConvert<bool>() ? value.toBool() : false;
 }
 
 QList<_GuiElement *> CameraSettingsModule::get_gui_elements()

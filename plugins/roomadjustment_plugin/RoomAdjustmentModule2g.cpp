@@ -1,6 +1,6 @@
 #include "RoomAdjustmentModule2g.h"
 
-#include "ModuleTypes.h"
+#include "ModuleParams.h"
 #include "RoomAdjustmentDlg2g.h"
 
 #include <QAction>

@@ -7,7 +7,7 @@
 #include "AbcMatchingDialog.h"
 #include "DialogRun.h"
 #include "ModalAnswerer.h"
-#include "SimLink.h"
+#include "RoomSimLink.h"
 
 #include <QApplication>
 #include <QTest>
@@ -16,7 +16,7 @@
 #include <functional>
 #include <memory>
 
-class MatchingRig : public SimLink
+class MatchingRig : public RoomSimLink
 {
 public:
     static constexpr const char *kKeys[] = {"ts", "6dmt2", "6dmt", "6df2", "6df"};

@@ -3,9 +3,10 @@
 // dialog with actions while it is open.
 #pragma once
 
+#include "DialogRun.h"
 #include "ModalAnswerer.h"
 #include "RoomAdjustmentDlg2g.h"
-#include "SimLink.h"
+#include "RoomSimLink.h"
 
 #include <QTest>
 #include <QWidget>
@@ -13,10 +14,9 @@
 #include <functional>
 #include <memory>
 
-class RoomRig : public SimLink
+class RoomRig : public RoomSimLink
 {
 public:
-    QWidget mainWindow;
     std::unique_ptr<RoomAdjustmentDlg2g> dlg;
 
     ~RoomRig()
@@ -36,11 +36,9 @@ public:
 
     int open(const std::function<void()> &whileOpen = {})
     {
-        return runModal(dlg.get(), [this] { return dlg->update_and_exec(); }, whileOpen);
+        return runDialogWhileOpen(dlg.get(), [this] { return dlg->update_and_exec(); }, whileOpen, {}, 60000);
     }
 
-    // The command lines the sim received, in order.
-    QStringList lines() { return sim.receivedLines(); }
     // Only the sets and tracking commands (the polls of the rest interleave).
     QStringList writes()
     {

@@ -481,7 +481,7 @@ void TestMatchingDialog::filesThroughDialogs()
 void TestMatchingDialog::linesFromAnotherThread()
 {
     MatchingRig rig;
-    QVERIFY2(rig.start(), qPrintable(rig.error));
+    QVERIFY2(rig.start({{"measurementtool measurement_duration b01", "1.0"}}), qPrintable(rig.error));
     rig.open([&] {
         AbcMatchingDialog *d = rig.dlg.get();
         QTRY_VERIFY(child<QPushButton>(d, "w_measureButton")->isEnabled());

@@ -89,7 +89,9 @@ void TestRoomDialog::initTestCase()
 void TestRoomDialog::openingSequence()
 {
     RoomRig rig;
-    QVERIFY2(rig.start(), qPrintable(rig.error));
+    QVERIFY2(rig.start(1, 12, {{"tracking room c01", "-2150.40 -1830.25 2405.10 1 0 0 0 1 0 0 0 1"},
+                               {"tracking room c04", "-2140.65 1838.10 2402.55 1 0 0 0 1 0 0 0 1"}}),
+             qPrintable(rig.error));
     rig.open([&] {
         QStandardItemModel *m = rig.dlg->cameraModel();
         QCOMPARE(m->rowCount(), 4);
