@@ -234,6 +234,12 @@ bool MeasurementToolSim::handleCommand(const SimCommand &cmd, QByteArray &reply)
         Hold h;
         h.since = sim_.clock().seconds();
         h.duration = duration;
+        auto script = scripts_.find(n);
+        if (script != scripts_.end() && !script->tips.isEmpty()) {
+            h.placed = true;
+            h.point = script->tips.at(script->nextTip % script->tips.size());
+            script->nextTip = (script->nextTip + 1) % script->tips.size();
+        }
         holds_.insert(n, h);
         reply = SimController::okReply();
         return true;
@@ -245,6 +251,9 @@ bool MeasurementToolSim::handleCommand(const SimCommand &cmd, QByteArray &reply)
 ToolHold MeasurementToolSim::holdOf(int k, double t)
 {
     ToolHold out;
+    const Script script = scripts_.value(k + 1);
+    out.buttons = script.buttons;
+    out.lost = script.lost;
     auto it = holds_.find(k + 1);
     if (it == holds_.end() || t < it->since || it->over(t))
         return out;
@@ -256,7 +265,82 @@ ToolHold MeasurementToolSim::holdOf(int k, double t)
     out.since = it->since;
     out.quality = it->quality;
     out.button = it->button;
+    if (it->placed) {
+        // Each axis with a third of the variance: the distance from the
+        // point has the chosen root-mean-square value.
+        out.placed = true;
+        std::normal_distribution<double> noise(0.0, script.noise / std::sqrt(3.0));
+        for (int c = 0; c < 3; ++c)
+            out.position[c] = it->point[size_t(c)] + (script.noise > 0.0 ? noise(random_) : 0.0);
+    }
     return out;
+}
+
+bool MeasurementToolSim::scriptControl(const QByteArray &line, const QVector<simwords::Word> &words,
+                                       QByteArray &replyLine)
+{
+    auto word = [&](int i) { return words.value(i).text; };
+    const bool tool = word(0) == "tool";
+    bool numOk = false;
+    const int number = word(2).toInt(&numOk);
+    if (!numOk || number < 1 || number > kMaxTools) {
+        replyLine = "err bad number";
+        return true;
+    }
+    auto yesNo = [](const QByteArray &w, bool *v) {
+        *v = w == "yes";
+        return w == "yes" || w == "no";
+    };
+    bool flag = false;
+    if (word(1) == "button") {
+        bool bOk = false;
+        const int b = word(3).toInt(&bOk);
+        if (!bOk || b < 0 || b > 15 || words.size() != 5 || !yesNo(word(4), &flag)) {
+            replyLine = "err expected: <tool|navrod> button <n> <b> yes|no";
+            return true;
+        }
+        int &buttons = tool ? scripts_[number].buttons : navrodButtons_[number - 1];
+        buttons = flag ? (buttons | (1 << b)) : (buttons & ~(1 << b));
+        replyLine = "ok";
+        return true;
+    }
+    if (word(1) == "lost" && words.size() == 4 && yesNo(word(3), &flag)) {
+        scripts_[number].lost = flag;
+        replyLine = "ok";
+        return true;
+    }
+    if (word(1) == "noise" && words.size() == 4) {
+        bool ok = false;
+        const double mm = word(3).toDouble(&ok);
+        if (!ok || !(mm >= 0.0) || mm > 1000.0) {
+            replyLine = "err bad noise";
+            return true;
+        }
+        scripts_[number].noise = mm;
+        replyLine = "ok";
+        return true;
+    }
+    if (word(1) == "tips" && words.size() > 3) {
+        QVector<std::array<double, 3>> tips;
+        for (const QByteArray &part : simwords::rest(line, words, 3).split(',')) {
+            const QList<QByteArray> n = part.simplified().split(' ');
+            std::array<double, 3> p{};
+            bool all = n.size() == 3;
+            for (int c = 0; c < 3 && all; ++c)
+                p[size_t(c)] = n.at(c).toDouble(&all);
+            if (!all || tips.size() >= 1000) {
+                replyLine = "err expected: tool tips <n> x y z[, x y z ...]";
+                return true;
+            }
+            tips.append(p);
+        }
+        scripts_[number].tips = tips;
+        scripts_[number].nextTip = 0;
+        replyLine = "ok";
+        return true;
+    }
+    replyLine = "err unknown tool request";
+    return true;
 }
 
 bool MeasurementToolSim::holdControl(const QVector<simwords::Word> &words, QByteArray &replyLine)
@@ -296,6 +380,8 @@ bool MeasurementToolSim::holdControl(const QVector<simwords::Word> &words, QByte
 bool MeasurementToolSim::control(const QByteArray &line, QByteArray &replyLine)
 {
     const QVector<simwords::Word> words = simwords::split(line);
+    if (words.size() >= 2 && (words.at(0).text == "tool" || (words.at(0).text == "navrod" && words.at(1).text == "button")))
+        return scriptControl(line, words, replyLine);
     if (words.size() >= 3 && words.at(0).text == "mt" && words.at(1).text == "hold")
         return holdControl(words, replyLine);
     if (words.size() < 3 || words.at(0).text != "mt" || words.at(1).text != "device")

@@ -29,12 +29,20 @@
 // "stop_measurement bNN" ends the hold at once. Control requests:
 // "mt hold quality bNN <q>" (e.g. 0.5, -1) and "mt hold release bNN" (button
 // 1 let go early) change a running hold; "mt hold state bNN" → "ok held|free".
+// Scripted tips and held buttons (tools and devices counted from 1, buttons
+// from 0): "tool tips <n> x y z[, x y z ...]" (the points the next holds put
+// the tip at, in turn), "tool noise <n> <mm>" (root-mean-square distance of
+// the held tip from its point), "tool lost <n> yes|no" (quality -1),
+// "tool button <n> <b> yes|no" and "navrod button <n> <b> yes|no".
 #pragma once
 
 #include "Simulator.h"
 #include "TrackingScene.h"
 
 #include <QHash>
+
+#include <array>
+#include <random>
 
 class MeasurementToolSim : public Simulator
 {
@@ -51,6 +59,8 @@ public:
     // How tool k (from 0) is held in the frame of simulated time t; the
     // stream asks once per frame, in time order.
     ToolHold holdOf(int k, double t);
+    // The buttons a test or the demo holds on device j (from 0).
+    int navrodButtonsOf(int j) const { return navrodButtons_.value(j, 0); }
 
 private:
     struct Hold {
@@ -60,9 +70,20 @@ private:
         double lastFrame = -1.0;    // time of the frame that reached the duration
         double quality = 1.0;
         bool button = true;
+        bool placed = false;        // the tip at a scripted point
+        std::array<double, 3> point{{0.0, 0.0, 0.0}};
         bool over(double t) const { return lastFrame >= 0.0 && t > lastFrame; }
     };
+    // What a test or the demo sets of a tool.
+    struct Script {
+        QVector<std::array<double, 3>> tips;
+        int nextTip = 0;
+        double noise = 0.0;
+        bool lost = false;
+        int buttons = 0;
+    };
     bool holdControl(const QVector<simwords::Word> &words, QByteArray &replyLine);
+    bool scriptControl(const QByteArray &line, const QVector<simwords::Word> &words, QByteArray &replyLine);
     bool handleGet(const SimCommand &cmd, QByteArray &reply);
     bool handleSet(const SimCommand &cmd, QByteArray &reply);
     bool handleCommand(const SimCommand &cmd, QByteArray &reply);
@@ -74,5 +95,8 @@ private:
     QByteArray residual() const;
 
     QByteArray calibratedTool_;
+    QHash<int, Script> scripts_;  // by tool number from 1
+    QHash<int, int> navrodButtons_;   // by device index from 0
+    std::mt19937 random_{20261216u};
     QHash<int, Hold> holds_;      // by tool number from 1   // body id of the last tip calibration run, empty before
 };

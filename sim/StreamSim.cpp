@@ -161,16 +161,13 @@ QByteArray StreamSim::buildFrame(quint32 frame, double t, const QList<QByteArray
         if (auto *tools = dynamic_cast<MeasurementToolSim *>(simulator.get())) {
             for (int k = 0; k < s.tools; ++k)
                 s.holds.append(tools->holdOf(k, t));
+            for (int j = 0; j < s.navrods; ++j)
+                s.navrodButtons.append(tools->navrodButtonsOf(j));
         }
     }
     if (keys.contains("2dmon")) {
         for (int cam = 0; cam < s.cameras; ++cam)
             s.images.append(Monitor2dSim::cameraImage(sim_, cam, t, qMin(s.markers, 16)));
-    }
-    // Tool and device states (measurements, held buttons, lost tools).
-    for (const auto &simulator : sim_.simulators()) {
-        if (auto *tools = dynamic_cast<MeasurementToolSim *>(simulator.get()))
-            tools->applyTo(s, t);
     }
     return trackingscene::frame(s, frame, t, keys);
 }

@@ -69,12 +69,6 @@ Vec anglesOf(const Rot &r)
             -std::atan2(r.m[3], r.m[0]) / kRadPerDeg};
 }
 
-// Where t lies within a repeating period (t may be any real).
-double phaseIn(double t, double period)
-{
-    return t - period * std::floor(t / period);
-}
-
 QByteArray num(double v, int decimals = 3)
 {
     return QByteArray::number(v, 'f', decimals);
@@ -130,10 +124,11 @@ Pose navrod(int j, double t)
                           45.0 * std::sin(0.35 * t + j))};
 }
 
-// Button b of device j: pressed for half a second once per period.
-bool navrodButton(int j, int b, double t)
+// Button b of device j: pressed only while a test or the demo holds it (a
+// press of its own would start measurements in the room adjustment).
+bool navrodButton(const SceneSetup &s, int j, int b)
 {
-    return phaseIn(t + 0.9 * j + 0.6 * b, 4.0 + b) < 0.5;
+    return (s.navrodButtons.value(j, 0) >> b) & 1;
 }
 
 // Joystick axes, each from -1 to 1.
@@ -144,11 +139,11 @@ std::array<double, 2> joystick(int j, double t)
 
 // The older format's button byte: buttons 1 to 4 in bits 0 to 3, the
 // joystick's directions in bits 4 (y down), 5 (x left), 6 (y up), 7 (x right).
-int navrodOldWord(int j, double t)
+int navrodOldWord(const SceneSetup &s, int j, double t)
 {
     int word = 0;
     for (int b = 0; b < 4; ++b) {
-        if (navrodButton(j, b, t))
+        if (navrodButton(s, j, b))
             word |= 1 << b;
     }
     const std::array<double, 2> stick = joystick(j, t);
@@ -163,11 +158,11 @@ int navrodOldWord(int j, double t)
     return word;
 }
 
-int navrodWord(int j, double t)
+int navrodWord(const SceneSetup &s, int j)
 {
     int word = 0;
     for (int b = 0; b < kNavrodButtons; ++b) {
-        if (navrodButton(j, b, t))
+        if (navrodButton(s, j, b))
             word |= 1 << b;
     }
     return word;
@@ -182,15 +177,6 @@ Pose tool(int k, double t)
                           90.0 * std::sin(0.2 * t + k))};
 }
 
-int toolWord(int k, double t)
-{
-    // The measuring button (bit 0) is pressed only while a point measurement
-    // holds the tool (ToolHold): a press of its own would measure points.
-    int word = 0;
-    if (phaseIn(t + 0.7 * k, 8.0) < 0.6)
-        word |= 2;
-    return word;
-}
 
 // References are fixed to the workpiece: they stand still but for a little vibration.
 Pose reference(int r, double t)
@@ -355,7 +341,7 @@ void line6df(QByteArray &out, const SceneSetup &s, double t)
     out += "6df " + integer(s.navrods);
     for (int j = 0; j < s.navrods; ++j) {
         const Pose pose = navrod(j, t);
-        out += " [" + integer(j) + " 1.000 " + integer(navrodOldWord(j, t)) + ']';
+        out += " [" + integer(j) + " 1.000 " + integer(navrodOldWord(s, j, t)) + ']';
         putPosition(out, pose.p);
         putRotation(out, pose.r);
     }
@@ -370,21 +356,34 @@ void line6df2(QByteArray &out, const SceneSetup &s, double t)
         out += " [" + integer(j) + " 1.000 " + integer(kNavrodButtons) + ' ' + integer(kNavrodControllers) + ']';
         putPosition(out, pose.p);
         putRotation(out, pose.r);
-        out += '[' + integer(navrodWord(j, t)) + ' ' + num(stick[0]) + ' ' + num(stick[1]) + ']';
+        out += '[' + integer(navrodWord(s, j)) + ' ' + num(stick[0]) + ' ' + num(stick[1]) + ']';
     }
 }
 
 QByteArray toolQuality(const ToolHold &hold)
 {
+    if (hold.lost)
+        return QByteArray("-1.000");
     return hold.active ? num(hold.quality) : QByteArray("1.000");
 }
 
-// While held, only the measuring button (button 1) counts, pressed or released.
-int heldToolWord(const ToolHold &hold, int k, double t)
+// The buttons are pressed only when asked: the measuring button (button 1)
+// while a point measurement holds the tool, the others while a test or the
+// demo holds them (a press of its own would measure points).
+int heldToolWord(const ToolHold &hold)
 {
+    const int others = hold.buttons & ~1 & ((1 << kToolButtons) - 1);
     if (!hold.active)
-        return toolWord(k, t);
-    return hold.button ? 1 : 0;
+        return others | (hold.buttons & 1);
+    return (hold.button ? 1 : 0) | others;
+}
+
+Pose heldTool(const ToolHold &hold, int k, double t)
+{
+    Pose pose = tool(k, hold.active ? hold.since : t);
+    if (hold.active && hold.placed)
+        pose.p = {hold.position[0], hold.position[1], hold.position[2]};
+    return pose;
 }
 
 void line6dmt(QByteArray &out, const SceneSetup &s, double t)
@@ -392,8 +391,8 @@ void line6dmt(QByteArray &out, const SceneSetup &s, double t)
     out += "6dmt " + integer(s.tools);
     for (int k = 0; k < s.tools; ++k) {
         const ToolHold hold = s.holds.value(k);
-        const Pose pose = tool(k, hold.active ? hold.since : t);
-        out += " [" + integer(k) + ' ' + toolQuality(hold) + ' ' + integer(heldToolWord(hold, k, t)) + ']';
+        const Pose pose = heldTool(hold, k, t);
+        out += " [" + integer(k) + ' ' + toolQuality(hold) + ' ' + integer(heldToolWord(hold)) + ']';
         putPosition(out, pose.p);
         putRotation(out, pose.r);
     }
@@ -404,12 +403,12 @@ void line6dmt2(QByteArray &out, const SceneSetup &s, double t)
     out += "6dmt2 " + integer(s.tools) + ' ' + integer(s.tools);
     for (int k = 0; k < s.tools; ++k) {
         const ToolHold hold = s.holds.value(k);
-        const Pose pose = tool(k, hold.active ? hold.since : t);
+        const Pose pose = heldTool(hold, k, t);
         const double radius = s.tipRadius.value(k, 0.0);
         out += " [" + integer(k) + ' ' + toolQuality(hold) + ' ' + integer(kToolButtons) + ' ' + num(radius) + ']';
         putPosition(out, pose.p);
         putRotation(out, pose.r);
-        out += '[' + integer(heldToolWord(hold, k, t)) + ']';
+        out += '[' + integer(heldToolWord(hold)) + ']';
         // Tip covariance, mm²: xx xy xz yy yz zz.
         out += "[0.010000 0.001000 -0.000500 0.012000 0.000800 0.025000]";
     }

@@ -32,6 +32,10 @@ struct ToolHold {
     double since = 0.0;          // simulated seconds
     double quality = 1.0;
     bool button = true;
+    bool placed = false;         // held with the tip at `position` (a scripted point)
+    double position[3] = {0.0, 0.0, 0.0};
+    int buttons = 0;             // buttons a test or the demo holds, bit b: button b + 1
+    bool lost = false;           // streamed with quality -1
 };
 
 // How many items of each kind the volume holds (already bounded by the caller).
@@ -48,6 +52,7 @@ struct SceneSetup {
     int tools = 0;               // measurement tools: "6dmt", "6dmt2"
     QVector<double> tipRadius;   // per tool, mm ("6dmt2")
     QVector<ToolHold> holds;     // per tool; tools beyond the list move freely
+    QVector<int> navrodButtons;  // per device, the buttons a test or the demo holds (bit b: button b + 1)
     int references = 0;          // measurement-tool references: "6dmtr"
     int hands = 0;               // "gl"
     QVector<double> handQuality; // per hand: its quality in "gl" (1.0 tracked); hands beyond the list 1.0

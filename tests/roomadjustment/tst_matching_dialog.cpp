@@ -36,6 +36,14 @@ template <typename T> T *child(AbcMatchingDialog *d, const char *name)
     return d->findChild<T *>(QLatin1String(name));
 }
 
+// The lamp is green: the tool was seen tracked in lines analysed while the dialog is open.
+bool lampIsGreen(AbcMatchingDialog *d)
+{
+    const QImage lamp = child<QLabel>(d, "label_trackedIcon")->pixmap(Qt::ReturnByValue).toImage();
+    const QColor middle = lamp.pixelColor(lamp.width() / 2, lamp.height() / 2);
+    return middle.green() > 2 * middle.red();
+}
+
 } // namespace
 
 class TestMatchingDialog : public QObject
@@ -119,12 +127,7 @@ void TestMatchingDialog::measurementAppendsMean()
         AbcMatchingDialog *d = rig.dlg.get();
         QPushButton *measure = child<QPushButton>(d, "w_measureButton");
         // The tool is tracked: the lamp turns green.
-        auto lampIsGreen = [&] {
-            const QImage lamp = child<QLabel>(d, "label_trackedIcon")->pixmap(Qt::ReturnByValue).toImage();
-            const QColor middle = lamp.pixelColor(lamp.width() / 2, lamp.height() / 2);
-            return middle.green() > 2 * middle.red();
-        };
-        QTRY_VERIFY(lampIsGreen());
+        QTRY_VERIFY(lampIsGreen(d));
         QVERIFY(measure->isEnabled());
         rig.sim.clearLog();
         QTest::mouseClick(measure, Qt::LeftButton);
@@ -229,7 +232,8 @@ void TestMatchingDialog::heldButtonStartsOnce()
     QVERIFY2(rig.start({{"measurementtool measurement_duration b01", "0.4"}}), qPrintable(rig.error));
     rig.open([&] {
         AbcMatchingDialog *d = rig.dlg.get();
-        QTRY_VERIFY(child<QPushButton>(d, "w_measureButton")->isEnabled());
+        // A press counts from lines seen while open (one held since before needs a new press).
+        QTRY_VERIFY_WITH_TIMEOUT(lampIsGreen(d), 5000);
         QVERIFY(rig.control("tool button 1 1 yes"));
         QTRY_COMPARE_WITH_TIMEOUT(rig.starts(), 1, 5000);
         QTRY_COMPARE_WITH_TIMEOUT(child<QTableWidget>(d, "tableWidget_measuredPoints")->rowCount(), 1, 5000);

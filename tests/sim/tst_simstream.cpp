@@ -1,6 +1,7 @@
 // The stand-in Controller's tracking-data stream read back with the front
 // end's own parser: every line kind with its counts, proper rotations,
 // agreement between the formats, smooth motion, and the datagrams on the wire.
+#include "MeasurementToolSim.h"
 #include "OrvenaParser.h"
 #include "SimController.h"
 #include "SimFixture.h"
@@ -231,6 +232,7 @@ private slots:
     void everyKindParses();
     void sixDAnglesMatchRotation();
     void formatsAgree();
+    void scriptedTips();
     void motionIsSmooth();
     void seedDetailsPerItem();
     void headTargetAndBodyControls();
@@ -411,6 +413,9 @@ void TestSimStream::formatsAgree()
 {
     const auto sim = makeSim(kEveryKindParams);
     QVERIFY(sim);
+    auto toolsOwned = std::make_unique<MeasurementToolSim>(*sim);
+    MeasurementToolSim *tools = toolsOwned.get();
+    sim->addSimulator(std::move(toolsOwned));
     StreamSim stream(*sim);
     bool buttonSeen[2] = {false, false};
     bool buttonFree[2] = {false, false};
@@ -418,6 +423,12 @@ void TestSimStream::formatsAgree()
     double stickMin = 1.0, stickMax = -1.0;
     for (int step = 0; step < 600; ++step) {
         const double t = 0.05 * step;
+        // Buttons go down only when asked: each device's button 0 and the
+        // tool's second button in turn, for a while.
+        const QByteArray held = (step / 50) % 2 ? "yes" : "no";
+        QByteArray reply;
+        QVERIFY(tools->control("navrod button " + QByteArray::number(1 + (step / 100) % 2) + " 0 " + held, reply));
+        QVERIFY(tools->control("tool button 1 1 " + held, reply));
         OrvenaParser older, current, sixD, hybrid;
         QVERIFY(parseFrame(older, stream.buildFrame(1, t, {"6df", "6dmt"})).isEmpty());
         QVERIFY(parseFrame(current, stream.buildFrame(1, t, {"6df2", "6dmt2"})).isEmpty());
@@ -462,6 +473,45 @@ void TestSimStream::formatsAgree()
     QVERIFY(buttonSeen[0] && buttonSeen[1] && buttonFree[0] && buttonFree[1]);
     QVERIFY(toolButtonSeen);
     QVERIFY(stickMin < -0.9 && stickMax > 0.9);
+}
+
+// A point measurement holds the tip at the tool's next scripted point; a
+// lost tool streams quality -1; a held button shows until let go.
+void TestSimStream::scriptedTips()
+{
+    const auto sim = makeSim({"measurementtool number_of_tools = 1", "measurementtool measurement_duration b01 = 2.0"});
+    QVERIFY(sim);
+    auto owned = std::make_unique<MeasurementToolSim>(*sim);
+    MeasurementToolSim *tools = owned.get();
+    sim->addSimulator(std::move(owned));
+    sim->setMeasurementState("mea");
+    StreamSim stream(*sim);
+    QByteArray reply;
+    QVERIFY(tools->control("tool tips 1 10 20 30, -5 0 7.5", reply));
+    QCOMPARE(reply, QByteArray("ok"));
+    auto run = [&](const char *line) { return sim->execute(SimCommand(line, SimPeer())); };
+    auto toolAt = [&](double t) {
+        OrvenaParser p;
+        parseFrame(p, stream.buildFrame(1, t, {"6dmt2"}));
+        const Orvena_MeaTool_Type_d *tool = p.getMeaTool(0);
+        return tool ? QString("%1 %2 %3 %4 %5 %6").arg(tool->quality).arg(tool->button[0]).arg(tool->button[1])
+                          .arg(tool->position[0]).arg(tool->position[1]).arg(tool->position[2])
+                    : QString();
+    };
+    const double t0 = sim->clock().seconds();
+    QCOMPARE(run("orvena2 measurementtool start_measurement b01"), QByteArray("orvena2 ok"));
+    QCOMPARE(toolAt(t0 + 0.25), QStringLiteral("1 1 0 10 20 30"));
+    QCOMPARE(toolAt(t0 + 2.25), QStringLiteral("1 1 0 10 20 30"));
+    QVERIFY(toolAt(t0 + 2.3).startsWith("1 0 0 "));
+    const double t1 = sim->clock().seconds() + 10.0;
+    QCOMPARE(run("orvena2 measurementtool start_measurement b01"), QByteArray("orvena2 ok"));
+    QCOMPARE(toolAt(t1), QStringLiteral("1 1 0 -5 0 7.5"));
+    QVERIFY(tools->control("tool button 1 1 yes", reply));
+    QVERIFY(toolAt(t1 + 0.1).startsWith("1 1 1 "));
+    QVERIFY(tools->control("tool lost 1 yes", reply));
+    QVERIFY(toolAt(t1 + 0.2).startsWith("-1 "));
+    QVERIFY(tools->control("tool tips 1 1 2", reply));
+    QVERIFY(reply.startsWith("err"));
 }
 
 void TestSimStream::motionIsSmooth()
@@ -612,9 +662,12 @@ void TestSimStream::defaultSeedSwitches_data()
 {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("active");
-    // The program switches on what it needs; the default system sends the frame counter alone.
+    // The program switches on what it needs; the default system sends the
+    // frame counter, and the time stamp and tool lines that the room
+    // adjustment's tip measurements follow.
+    const QList<QByteArray> on{"fr", "ts", "6dmt2"};
     for (const QByteArray &key : trackingscene::lineKeys())
-        QTest::newRow(key.constData()) << QString::fromLatin1(key) << QString(key == "fr" ? "yes" : "no");
+        QTest::newRow(key.constData()) << QString::fromLatin1(key) << QString(on.contains(key) ? "yes" : "no");
 }
 
 void TestSimStream::defaultSeedSwitches()
