@@ -485,6 +485,7 @@ void TestSimStream::scriptedTips()
     MeasurementToolSim *tools = owned.get();
     sim->addSimulator(std::move(owned));
     sim->setMeasurementState("mea");
+    QVERIFY(sim->clock().setScale(1e-6));   // the command's time is the test's t0, however slow the machine
     StreamSim stream(*sim);
     QByteArray reply;
     QVERIFY(tools->control("tool tips 1 10 20 30, -5 0 7.5", reply));
@@ -502,7 +503,7 @@ void TestSimStream::scriptedTips()
     QCOMPARE(run("orvena2 measurementtool start_measurement b01"), QByteArray("orvena2 ok"));
     QCOMPARE(toolAt(t0 + 0.25), QStringLiteral("1 1 0 10 20 30"));
     QCOMPARE(toolAt(t0 + 2.25), QStringLiteral("1 1 0 10 20 30"));
-    QVERIFY(toolAt(t0 + 2.3).startsWith("1 0 0 "));
+    QVERIFY2(toolAt(t0 + 2.3).startsWith("1 0 0 "), qPrintable(toolAt(t0 + 2.3)));
     const double t1 = sim->clock().seconds() + 10.0;
     QCOMPARE(run("orvena2 measurementtool start_measurement b01"), QByteArray("orvena2 ok"));
     QCOMPARE(toolAt(t1), QStringLiteral("1 1 0 -5 0 7.5"));
