@@ -502,8 +502,8 @@ void TestSimStream::scriptedTips()
     const double t0 = sim->clock().seconds();
     QCOMPARE(run("orvena2 measurementtool start_measurement b01"), QByteArray("orvena2 ok"));
     QCOMPARE(toolAt(t0 + 0.25), QStringLiteral("1 1 0 10 20 30"));
-    QCOMPARE(toolAt(t0 + 2.25), QStringLiteral("1 1 0 10 20 30"));
-    QVERIFY2(toolAt(t0 + 2.3).startsWith("1 0 0 "), qPrintable(toolAt(t0 + 2.3)));
+    QCOMPARE(toolAt(t0 + 2.5), QStringLiteral("1 1 0 10 20 30"));   // the first frame at or beyond the duration
+    QVERIFY2(toolAt(t0 + 2.6).startsWith("1 0 0 "), qPrintable(toolAt(t0 + 2.6)));
     const double t1 = sim->clock().seconds() + 10.0;
     QCOMPARE(run("orvena2 measurementtool start_measurement b01"), QByteArray("orvena2 ok"));
     QCOMPARE(toolAt(t1), QStringLiteral("1 1 0 -5 0 7.5"));
