@@ -20,6 +20,7 @@
 #include "StreamSim.h"
 #include "SynccardSim.h"
 #include "SystemSim.h"
+#include "TactileSim.h"
 #include "TargetLibSim.h"
 #include "UpdateSim.h"
 
@@ -39,6 +40,7 @@ void addStandardSimulators(SimController &sim)
     sim.addSimulator(std::make_unique<Monitor2dSim>(sim));
     sim.addSimulator(std::make_unique<FilterSim>(sim));
     sim.addSimulator(std::make_unique<FingertrackingSim>(sim));
+    sim.addSimulator(std::make_unique<TactileSim>(sim));
     sim.addSimulator(std::make_unique<CascadeSim>(sim));
     sim.addSimulator(std::make_unique<SynccardSim>(sim));
     sim.addSimulator(std::make_unique<RadioSim>(sim));
