@@ -11,18 +11,7 @@
 #include "GeometryWord.h"
 #include "HandCalibration.h"
 #include "IOManager.h"
-
-namespace {
-
-bool protocolAtLeast(const BackendVersions *v, int major, int minor)
-{
-    if (!v)
-        return false;
-    const VersionInfo &p = v->protocol_version;
-    return p.major > major || (p.major == major && p.minor >= minor);
-}
-
-} // namespace
+#include "SettingsLink.h"
 
 CalibrationDlg::CalibrationDlg(IOManager *link, QWidget *parent, BackendVersions *versions)
     : QDialog(parent), ioManager(link), backendVersions(versions), mainWindow(parent)
@@ -46,7 +35,7 @@ void CalibrationDlg::showError(const QString &text)
 
 bool CalibrationDlg::is_config_locked()
 {
-    if (!protocolAtLeast(backendVersions, 1, 9))
+    if (!settingslink::protocolAtLeast(backendVersions, 1, 9))
         return false;
     char value[IOManager::kReplySize];
     return ioManager->get_par(value, "config is_changeable") == 0 && std::strcmp(value, "no") == 0;
@@ -55,7 +44,7 @@ bool CalibrationDlg::is_config_locked()
 bool CalibrationDlg::isFingertrackingAvailable()
 {
     char value[IOManager::kReplySize];
-    if (protocolAtLeast(backendVersions, 0, 17)) {
+    if (settingslink::protocolAtLeast(backendVersions, 0, 17)) {
         if (ioManager->get_par(value, "fingertracking available") == 0) {
             fingertrackingAvailable = std::strcmp(value, "yes") == 0;
             if (fingertrackingAvailable && ioManager->get_par(value, "cal available fingertracking") == 0) {

@@ -18,6 +18,7 @@
 #include "GeometrySaveDlg.h"
 #include "GeometryWord.h"
 #include "HandCalibration.h"
+#include "SettingsLink.h"
 #include "IOManager.h"
 #include "bex_body6dcal_type.h"
 
@@ -30,13 +31,6 @@ struct ModelUpdate {
     int &c;
 };
 
-bool atLeast(const BackendVersions *v, int major, int minor)
-{
-    if (!v)
-        return false;
-    const VersionInfo &p = v->protocol_version;
-    return p.major > major || (p.major == major && p.minor >= minor);
-}
 
 // Names typed by the operator go inside a quoted command value.
 bool isQuotableName(const QString &name)
@@ -109,20 +103,6 @@ void FingertrackingAdministrationDlg::report(const QString &text) const
     link->transmit_message("standard", "Orvena2", 1, text.toLatin1().constData());
 }
 
-QString FingertrackingAdministrationDlg::get(const char *format, ...) const
-{
-    char param[IOManager::kMaxLine + 1];
-    va_list args;
-    va_start(args, format);
-    const int n = std::vsnprintf(param, sizeof param, format, args);
-    va_end(args);
-    if (n < 0 || n >= static_cast<int>(sizeof param))
-        return QString();
-    char value[IOManager::kReplySize];
-    if (link->get_par(value, "%s", param) != 0)
-        return QString();
-    return QString::fromLatin1(value);
-}
 
 QString FingertrackingAdministrationDlg::withoutQuotes(QString text)
 {
@@ -154,22 +134,22 @@ void FingertrackingAdministrationDlg::selectRow(QTableView *view, int row)
 
 bool FingertrackingAdministrationDlg::is_config_locked() const
 {
-    if (!atLeast(versions, 1, 9))
+    if (!settingslink::protocolAtLeast(versions, 1, 9))
         return false;
-    const QString v = get("config is_changeable");
+    const QString v = settingslink::get(link, "config is_changeable");
     return !v.isNull() && v == QLatin1String("no");
 }
 
 bool FingertrackingAdministrationDlg::isFingerTrackingAvailable() const
 {
-    if (!atLeast(versions, 0, 17))
+    if (!settingslink::protocolAtLeast(versions, 0, 17))
         return false;
-    return get("fingertracking available") == QLatin1String("yes");
+    return settingslink::get(link, "fingertracking available") == QLatin1String("yes");
 }
 
 bool FingertrackingAdministrationDlg::isBexWpanAvailable() const
 {
-    const QString v = get("bexwpan available");
+    const QString v = settingslink::get(link, "bexwpan available");
     if (v.isNull()) {
         report(QStringLiteral("Error ln931: Unable to get BEX radio availability"));
         return false;
@@ -381,24 +361,24 @@ void FingertrackingAdministrationDlg::setInfosFromObx(int row, QString &name, QS
     fingers = 3;
     gain = 0;
 
-    const QString target = get("body targetlib_name fingertracking b%2.2d", b);
+    const QString target = settingslink::get(link, "body targetlib_name fingertracking b%2.2d", b);
     if (!target.isNull() && target != QLatin1String("none"))
         targetLibraryId = withoutQuotes(target);
-    name = withoutQuotes(get("body desc fingertracking b%2.2d", b));
+    name = withoutQuotes(settingslink::get(link, "body desc fingertracking b%2.2d", b));
 
-    const QString g = get("fingertracking hand_geometry_of_body b%2.2d", b);
+    const QString g = settingslink::get(link, "fingertracking hand_geometry_of_body b%2.2d", b);
     const QString handError = QStringLiteral("Error ln590: Unable to get hand geometry of body H%1").arg(b);
     if (g != QLatin1String("none")) {
         const QByteArray gw = g.toLatin1();
         if (g.isEmpty() || !isCommandWord(g)
-            || get("fingertracking hand_geometry_available %s", gw.constData()) != QLatin1String("yes")
-            || get("fingertracking hand_geometry_for_body_available b%2.2d %s", b, gw.constData())
+            || settingslink::get(link, "fingertracking hand_geometry_available %s", gw.constData()) != QLatin1String("yes")
+            || settingslink::get(link, "fingertracking hand_geometry_for_body_available b%2.2d %s", b, gw.constData())
                    != QLatin1String("yes")) {
             report(handError);
         } else {
             geometry = g;
             bool failed = false;
-            const QString d = get("fingertracking hand_geometry_desc %s", gw.constData());
+            const QString d = settingslink::get(link, "fingertracking hand_geometry_desc %s", gw.constData());
             failed = failed || d.isNull();
             description = withoutQuotes(d);
             bool sim = false;
@@ -419,7 +399,7 @@ void FingertrackingAdministrationDlg::setInfosFromObx(int row, QString &name, QS
         }
     }
 
-    const QString device = get("fingertracking tactile_device_of_body b%2.2d", b);
+    const QString device = settingslink::get(link, "fingertracking tactile_device_of_body b%2.2d", b);
     if (device.isNull() || device == QLatin1String("none"))
         return;
     const QStringList words = device.split(QLatin1Char(' '));
@@ -427,11 +407,11 @@ void FingertrackingAdministrationDlg::setInfosFromObx(int row, QString &name, QS
         return;
     serial = words.at(3).rightJustified(5, QLatin1Char('0'));
     const QString desc = isCommandWord(words.at(1)) && isCommandWord(words.at(2))
-                             ? get("bexwpan device_model_desc %s %s", words.at(1).toLatin1().constData(),
+                             ? settingslink::get(link, "bexwpan device_model_desc %s %s", words.at(1).toLatin1().constData(),
                                    words.at(2).toLatin1().constData())
                              : QString();
     model = desc.isNull() ? words.at(2) : withoutQuotes(desc);
-    if (atLeast(versions, 1, 20) && !geometry.isEmpty() && geometry != QLatin1String("none")) {
+    if (settingslink::protocolAtLeast(versions, 1, 20) && !geometry.isEmpty() && geometry != QLatin1String("none")) {
         double value = 0;
         gain = link->get_par_d(&value, "fingertracking tactile_feedback_gain %s", geometry.toLatin1().constData()) == 0
                    ? value
@@ -527,7 +507,7 @@ void FingertrackingAdministrationDlg::onModelItemChanged(QStandardItem *item)
 QString FingertrackingAdministrationDlg::getModelText(const QString &vendor, const QString &model) const
 {
     const QString desc = isCommandWord(vendor) && isCommandWord(model)
-                             ? get("bexwpan device_model_desc %s %s", vendor.toLatin1().constData(),
+                             ? settingslink::get(link, "bexwpan device_model_desc %s %s", vendor.toLatin1().constData(),
                                    model.toLatin1().constData())
                              : QString();
     return desc.isNull() ? model : withoutQuotes(desc);
@@ -538,7 +518,7 @@ void FingertrackingAdministrationDlg::changeLongName(int row)
     if (row < 0 || row >= modelSelectedHands->rowCount())
         return;
     const QString name = modelSelectedHands->index(row, ColName).data().toString();
-    const QString stored = get("body desc fingertracking b%.2d", row + 1);
+    const QString stored = settingslink::get(link, "body desc fingertracking b%.2d", row + 1);
     if (stored.isNull()) {
         report(QStringLiteral("Error ln4554: Unable to get info description of fingertracking hand"));
         return;
@@ -654,7 +634,7 @@ void FingertrackingAdministrationDlg::updateModelAvailableGeometries()
 
 bool FingertrackingAdministrationDlg::getGeoInfosFromObx_ft(FingertrackingGeo &geo, int t)
 {
-    const QString g = get("fingertracking hand_geometry t%2.2d", t);
+    const QString g = settingslink::get(link, "fingertracking hand_geometry t%2.2d", t);
     if (g.isNull()) {
         report(QStringLiteral("Error ln1492: Unable to get hand geometry of type t%1").arg(t));
         return false;
@@ -663,16 +643,16 @@ bool FingertrackingAdministrationDlg::getGeoInfosFromObx_ft(FingertrackingGeo &g
     if (!isCommandWord(g))
         return false;
     const QByteArray gw = g.toLatin1();
-    const QString available = get("fingertracking hand_geometry_available %s", gw.constData());
+    const QString available = settingslink::get(link, "fingertracking hand_geometry_available %s", gw.constData());
     if (available.isNull())
         report(QStringLiteral("Error ln1497: Unable to get info hand geometry available"));
     if (available != QLatin1String("yes"))
         return false;
-    const QString desc = get("fingertracking hand_geometry_desc %s", gw.constData());
+    const QString desc = settingslink::get(link, "fingertracking hand_geometry_desc %s", gw.constData());
     if (desc.isNull())
         report(QStringLiteral("Error ln1504: Unable to get description of hand geometry %1").arg(g));
     geo.name = withoutQuotes(desc);
-    const QString handedness = get("fingertracking handedness %s", gw.constData());
+    const QString handedness = settingslink::get(link, "fingertracking handedness %s", gw.constData());
     if (handedness.isNull())
         report(QStringLiteral("Error ln1509: Unable to get handedness of hand geometry %1").arg(g));
     geo.handedness = handedness.isNull() ? QString() : handedness;
@@ -681,11 +661,11 @@ bool FingertrackingAdministrationDlg::getGeoInfosFromObx_ft(FingertrackingGeo &g
     if (link->get_par_ii(counts, 5, "fingertracking number_of_finger_marker %s", gw.constData()) == 0
         && counts[0] > 0 && counts[1] > 0 && counts[2] > 0 && counts[3] > 0 && counts[4] > 0)
         geo.fingers = 5;
-    const QString date = get("fingertracking hand_geometry_creation_date %s", gw.constData());
+    const QString date = settingslink::get(link, "fingertracking hand_geometry_creation_date %s", gw.constData());
     if (date.isNull())
         report(QStringLiteral("Error ln1526: Unable to get creation date of hand geometry %1").arg(g));
     geo.creationDate = withoutQuotes(date).section(QLatin1Char(' '), 0, 0);
-    const QString simulate = get("fingertracking simulate_5finger %s", gw.constData());
+    const QString simulate = settingslink::get(link, "fingertracking simulate_5finger %s", gw.constData());
     if (simulate.isNull())
         report(QStringLiteral("Error ln1534: Unable to get info simulate 5 finger from hand geometry %1").arg(g));
     geo.simulate5Fingers = simulate == QLatin1String("yes");
@@ -698,7 +678,7 @@ int FingertrackingAdministrationDlg::getBodyIdForHandGeo(const char *geometry, i
 {
     const int n = count < 0 ? ui.spinBox_numberOfHands->value() : count;
     for (int r = 0; r < n; ++r)
-        if (get("fingertracking hand_geometry_for_body_available b%2.2d %s", r + 1, geometry) == QLatin1String("yes"))
+        if (settingslink::get(link, "fingertracking hand_geometry_for_body_available b%2.2d %s", r + 1, geometry) == QLatin1String("yes"))
             return r;
     return -1;
 }
@@ -769,7 +749,7 @@ void FingertrackingAdministrationDlg::setAssignmentHandgeometryToBody(const char
 {
     const int n = ui.spinBox_numberOfHands->value();
     for (int b = 1; b <= n; ++b) {
-        if (get("fingertracking hand_geometry_for_body_available b%2.2d %s", b, geometry) != QLatin1String("yes"))
+        if (settingslink::get(link, "fingertracking hand_geometry_for_body_available b%2.2d %s", b, geometry) != QLatin1String("yes"))
             continue;
         if (link->set_par("fingertracking hand_geometry_of_body b%2.2d %s", b, geometry) != 0)
             report(QStringLiteral("Error ln1723: Unable to set assignment of body b%1 and handgeometry %2")
@@ -798,7 +778,7 @@ void FingertrackingAdministrationDlg::on_pushButton_select_ft_clicked()
         return;
     const QByteArray gw = g.toLatin1();
 
-    const QString assigned = get("fingertracking hand_geometry_of_body b%.2d", b);
+    const QString assigned = settingslink::get(link, "fingertracking hand_geometry_of_body b%.2d", b);
     if (assigned.isNull()) {
         report(QStringLiteral("Error ln1069: Unable to get info of hand assignment"));
         return;
@@ -1105,14 +1085,14 @@ void FingertrackingAdministrationDlg::update_comboBox_geoName_ftc()
     n = qBound(0, n, kMaxCount);
     QMap<QString, QString> byName;   // ordered by character code, case-sensitive
     for (int i = 1; i <= n; ++i) {
-        const QString id = get("fingertracking hand_geometry t%2.2d", i);
+        const QString id = settingslink::get(link, "fingertracking hand_geometry t%2.2d", i);
         if (id.isNull()) {
             report(QStringLiteral("Error ln3907: Unable to get info hand geometry"));
             continue;
         }
         if (id.isEmpty() || !isCommandWord(id))
             continue;
-        QString desc = get("fingertracking hand_geometry_desc %s", id.toLatin1().constData());
+        QString desc = settingslink::get(link, "fingertracking hand_geometry_desc %s", id.toLatin1().constData());
         if (desc.isNull()) {
             report(QStringLiteral("Error ln3916: Unable to get description hand geometry %1").arg(id));
             desc = id;

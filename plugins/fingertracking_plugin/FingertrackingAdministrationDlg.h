@@ -136,7 +136,6 @@ private slots:
 
 private:
     void report(const QString &text) const;
-    QString get(const char *format, ...) const;   // the value, or a null string when the query failed
     void toggleSimulate(const QModelIndex &index, const char *errorText);
     QTableView *handsTable(int page) const;
     void selectRow(QTableView *view, int row);

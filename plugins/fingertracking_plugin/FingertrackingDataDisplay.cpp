@@ -16,16 +16,9 @@
 
 #include "BackendVersions.h"
 #include "IOManager.h"
+#include "SettingsLink.h"
 
 namespace {
-
-bool protocolAtLeast(const BackendVersions *v, int major, int minor)
-{
-    if (!v)
-        return false;
-    const VersionInfo &p = v->protocol_version;
-    return p.major > major || (p.major == major && p.minor >= minor);
-}
 
 QString number2(double v)
 {
@@ -163,7 +156,7 @@ void FingertrackingDataDisplay::set_mea_stopped()
 
 void FingertrackingDataDisplay::activateOutputGlIfNeeded()
 {
-    if (!link || !protocolAtLeast(versions, 0, 17))
+    if (!link || !settingslink::protocolAtLeast(versions, 0, 17))
         return;
     char value[IOManager::kReplySize];
     if (link->get_par(value, "fingertracking available") != 0 || std::strcmp(value, "yes") != 0)
@@ -283,7 +276,7 @@ void FingertrackingDataDisplay::onUpdateDataDisplay()
 
 void FingertrackingDataDisplay::updateBackOfTheHandIsTracked()
 {
-    if (!link || !protocolAtLeast(versions, 1, 7))
+    if (!link || !settingslink::protocolAtLeast(versions, 1, 7))
         return;
     for (bex_glove_type &h : hands) {
         if (h.quality >= 1.0)
