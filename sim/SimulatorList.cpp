@@ -1,5 +1,6 @@
 #include "SimulatorList.h"
 
+#include "BodyAdminSim.h"
 #include "BodySim.h"
 #include "CalibrationSim.h"
 #include "CameraSim.h"
@@ -50,4 +51,5 @@ void addStandardSimulators(SimController &sim)
     sim.addSimulator(std::make_unique<StandardBodiesSim>(sim));
     sim.addSimulator(std::make_unique<UpdateSim>(sim));
     sim.addSimulator(std::make_unique<InertialSim>(sim));
+    sim.addSimulator(std::make_unique<BodyAdminSim>(sim));
 }
