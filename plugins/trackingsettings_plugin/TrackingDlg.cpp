@@ -22,7 +22,7 @@ TrackingDlg::TrackingDlg(IOManager *iom, QWidget *parent, BackendVersions *versi
 {
     ui.setupUi(this);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
-    lockIcon = QIcon(QIcon(QStringLiteral(":/lock.png")).pixmap(32, QIcon::Normal, QIcon::Off));
+    lockIcon = QIcon(QStringLiteral(":/lock.png"));
     configDir = QDir::homePath() + QStringLiteral("/.BEX/Orvena2/modules/trackingsettings/") + moduleVersion
                 + QStringLiteral("/config");
     loadSettingsFromXml();
