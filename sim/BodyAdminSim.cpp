@@ -43,15 +43,17 @@ QVector<QVector<QByteArray>> BodyAdminSim::prefixes() const
             {"orvena2", "get", "body", "recalibrated"},     {"orvena2", "get", "body", "targetlib_name"},
             {"orvena2", "get", "body", "inertial_sensor"},  {"orvena2", "body", "switch"},
             {"orvena2", "body", "calibrate_from_targetlib"}, {"orvena2", "set", "inertial", "sensor_default"},
-            {"orvena2", "set", "body", "number_of_marker"}};
+            {"orvena2", "set", "body", "number_of_marker"}, {"orvena2", "set", "navrod", "number_of_devices"}};
 }
 
 int BodyAdminSim::count(const QByteArray &type) const
 {
+    // A count seeded under the body name holds; the type's own count otherwise.
     const QByteArray key = countKey(type);
     if (key.isEmpty())
         return 0;
-    return qBound(0, sim_.store().value(key).value_or("0").trimmed().toInt(), 99);
+    const auto seeded = sim_.store().value("body number_of_bodies " + type);
+    return qBound(0, (seeded ? *seeded : sim_.store().value(key).value_or("0")).trimmed().toInt(), 99);
 }
 
 bool BodyAdminSim::bodyNumber(const QByteArray &type, const QByteArray &word, int &n) const
@@ -71,9 +73,25 @@ bool BodyAdminSim::handle(const SimCommand &cmd, QByteArray &reply)
         return handleSwitch(cmd, reply);
     if (cmd.word(1) == "body")
         return handleTargetlib(cmd, reply);
+    if (cmd.word(2) == "navrod") {
+        // The device count is the count of Navrod bodies and of their head targets.
+        bool ok = false;
+        const int n = cmd.word(4).toInt(&ok);
+        const int max = sim_.store().value("navrod max_number_of_devices").value_or("20").trimmed().toInt();
+        if (cmd.words.size() != 5 || !ok || n < 0 || n > max) {
+            reply = SimController::outOfRangeReply();
+            return true;
+        }
+        for (const char *key : {"navrod number_of_devices", "body number_of_bodies navrod",
+                                "body number_of_bodies multiusernavrod_head"})
+            sim_.store().put(key, QByteArray::number(n));
+        reply = SimController::okReply();
+        return true;
+    }
     if (cmd.word(2) == "inertial") {
         const QByteArray sensor = cmd.restFrom(4);
-        const bool known = sim_.store().value("inertial sensor_present " + sensor).has_value();
+        const bool known =
+            !sim_.execute(SimCommand("orvena2 get inertial sensor_present " + sensor, cmd.peer)).startsWith("orvena2 err");
         reply = known ? SimController::okReply() : SimController::outOfRangeReply();
         return true;
     }

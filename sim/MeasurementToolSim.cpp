@@ -162,6 +162,9 @@ bool MeasurementToolSim::handleSet(const SimCommand &cmd, QByteArray &reply)
             return true;
         }
         sim_.store().put("measurementtool " + param, QByteArray::number(n));
+        sim_.store().put(param == "number_of_tools" ? "body number_of_bodies measurementtool"
+                                                    : "body number_of_bodies measurementtool_reference",
+                         QByteArray::number(n));
         reply = SimController::okReply();
         return true;
     }

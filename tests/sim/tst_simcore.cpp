@@ -55,6 +55,7 @@ private slots:
     void frames();
     void clockScale();
     void roomCalibration();
+    void bodyAdministration();
 };
 
 void TestSimCore::normalizeWord_data()
@@ -330,6 +331,49 @@ tracking room c02 = none
     // Refused while the active configuration is locked.
     sim.store().setConfigurationValue("standard", "config password", "\"secret\"");
     QVERIFY(run(sim, "orvena2 roomcal accept_new_calibration").startsWith("orvena2 err -8"));
+}
+
+void TestSimCore::bodyAdministration()
+{
+    SimController sim;
+    QString error;
+    QVERIFY2(sim.store().loadSeed(kSeed + R"(
+[global]
+body desc standard b01 = "One"
+body calibrated standard b01 = yes
+body targetlib_name standard b02 = Pointer
+body inertial_sensor standard b02 = xs MTw 'a1'
+inertial body_of_sensor xs MTw 'a1' = standard b02
+inertial sensor_present xs MTw 'a1' = yes
+navrod number_of_devices = 3
+navrod max_number_of_devices = 4
+)", &error), qPrintable(error));
+    addStandardSimulators(sim);
+    // Counts under both names; the heads follow the devices.
+    QCOMPARE(run(sim, "orvena2 get body number_of_bodies navrod"), QByteArray("orvena2 set body number_of_bodies navrod 3"));
+    QCOMPARE(run(sim, "orvena2 get body number_of_bodies multiusernavrod_head"),
+             QByteArray("orvena2 set body number_of_bodies multiusernavrod_head 3"));
+    QCOMPARE(run(sim, "orvena2 set navrod number_of_devices 2"), QByteArray("orvena2 ok"));
+    QCOMPARE(run(sim, "orvena2 get body number_of_bodies multiusernavrod_head"),
+             QByteArray("orvena2 set body number_of_bodies multiusernavrod_head 2"));
+    QVERIFY(run(sim, "orvena2 set navrod number_of_devices 5").startsWith("orvena2 err"));
+    // Unseeded bodies within the count read defaults; beyond it they are unknown.
+    QCOMPARE(run(sim, "orvena2 get body recalibrated standard b02"), QByteArray("orvena2 set body recalibrated standard b02 no"));
+    QVERIFY(run(sim, "orvena2 get body recalibrated standard b03").startsWith("orvena2 err"));
+    // Switch exchanges the records and keeps the sensor with its body.
+    QCOMPARE(run(sim, "orvena2 body switch standard b01 standard b02"), QByteArray("orvena2 ok"));
+    QCOMPARE(run(sim, "orvena2 get body desc standard b02"), QByteArray("orvena2 set body desc standard b02 \"One\""));
+    QCOMPARE(run(sim, "orvena2 get body targetlib_name standard b01"),
+             QByteArray("orvena2 set body targetlib_name standard b01 Pointer"));
+    QCOMPARE(*sim.store().value("inertial body_of_sensor xs MTw 'a1'"), QByteArray("standard b01"));
+    QVERIFY(run(sim, "orvena2 body switch standard b01 standard b03").startsWith("orvena2 err"));
+    // No markers: uncalibrated; the target library restores it.
+    QCOMPARE(run(sim, "orvena2 set body number_of_marker standard b02 0"), QByteArray("orvena2 ok"));
+    QCOMPARE(run(sim, "orvena2 get body calibrated standard b02"), QByteArray("orvena2 set body calibrated standard b02 no"));
+    QCOMPARE(run(sim, "orvena2 body calibrate_from_targetlib standard b02 Pointer"), QByteArray("orvena2 ok"));
+    QCOMPARE(run(sim, "orvena2 get body calibrated standard b02"), QByteArray("orvena2 set body calibrated standard b02 yes"));
+    QCOMPARE(run(sim, "orvena2 set inertial sensor_default xs MTw 'a1'"), QByteArray("orvena2 ok"));
+    QVERIFY(run(sim, "orvena2 set inertial sensor_default xs MTw 'zz'").startsWith("orvena2 err"));
 }
 
 QTEST_GUILESS_MAIN(TestSimCore)

@@ -477,7 +477,7 @@ void TstAdminTabs::navrodCells()
     QFETCH(QString, model);
     QFETCH(QString, port);
     AdminRig rig;
-    QVERIFY(rig.start(1, 12, {{"navrod device b01", slot}}));
+    QVERIFY(rig.start(1, 12, {{"navrod device b01", slot}, {"body number_of_bodies navrod", "2"}}));
     NavrodAdministration tab(rig.io.get(), nullptr, &rig.versions, QString());
     tab.show();
     tab.update_tab();
@@ -506,7 +506,8 @@ void TstAdminTabs::navrodMultiUserGates()
 void TstAdminTabs::navrodHeadRowsFollowDevices()
 {
     AdminRig rig;
-    QVERIFY(rig.start(1, 12, {{"navrod multiuser", "yes"}, {"navrod multiuser_with_head", "yes"}}));
+    QVERIFY(rig.start(1, 12, {{"navrod multiuser", "yes"}, {"navrod multiuser_with_head", "yes"},
+                              {"body number_of_bodies navrod", "2"}, {"body number_of_bodies multiusernavrod_head", "2"}}));
     NavrodAdministration tab(rig.io.get(), nullptr, &rig.versions, QString());
     tab.show();
     tab.update_tab();
@@ -525,7 +526,9 @@ void TstAdminTabs::navrodHeadRowsFollowDevices()
 void TstAdminTabs::referenceDeleteWhileToolUsesIt()
 {
     AdminRig rig;
-    QVERIFY(rig.start(1, 12, {{"measurementtool number_of_tools", "2"}, {"measurementtool reference_of_tool b01", "none"},
+    QVERIFY(rig.start(1, 12, {{"measurementtool number_of_tools", "2"}, {"body number_of_bodies measurementtool", "2"},
+                              {"body number_of_bodies measurementtool_reference", "1"},
+                              {"measurementtool reference_of_tool b01", "none"},
                               {"measurementtool reference_of_tool b02", "b01"}}));
     MtAdministration tab(rig.io.get(), nullptr, &rig.versions, QString());
     tab.show();
