@@ -6,6 +6,7 @@
 #include "IOManager.h"
 
 #include <QHeaderView>
+#include <QResizeEvent>
 
 BodySettingsDlg::BodySettingsDlg(IOManager *iom, QWidget *parent, BackendVersions *versions, QString t)
     : QDialog(parent), ioManager(iom), backendVersions(versions), text(std::move(t)), editDelegate(nullptr)
@@ -157,14 +158,11 @@ std::vector<std::string> BodySettingsDlg::get_current_body_names()
 
 void BodySettingsDlg::resizeEvent(QResizeEvent *event)
 {
-    const int columns = ui.tableWidget->columnCount();
-    const int width = ui.tableWidget->width();
-    int used = 0;
-    for (int c = 0; c < columns - 1; ++c) {
-        ui.tableWidget->setColumnWidth(c, width / columns - 2);
-        used += width / columns - 2;
-    }
-    if (columns > 0)
-        ui.tableWidget->setColumnWidth(columns - 1, qMax(0, width - used));
     QDialog::resizeEvent(event);
+    // The table spans the dialog; its own width may not follow the new size yet.
+    const QMargins m = layout()->contentsMargins();
+    const int width = event->size().width() - m.left() - m.right() - 2 * ui.tableWidget->frameWidth();
+    const int columns = ui.tableWidget->columnCount();
+    for (int c = 0; c < columns - 1; ++c)
+        ui.tableWidget->setColumnWidth(c, width / columns - 2);
 }

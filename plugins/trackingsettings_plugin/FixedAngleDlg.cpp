@@ -34,6 +34,7 @@ void AngleTableWidget::fill_in_table(QList<FixedAngleBody *> &bodies)
     angleRead.fill(false, bodies.size());
     edited.fill(false, bodies.size());
     const QColor grey(Qt::lightGray);
+    const QColor greyText(80, 80, 80);   // readable on the grey of rows that cannot be set
     for (int r = 0; r < bodies.size(); ++r) {
         const FixedAngleBody *b = bodies.at(r);
         angleRead[r] = b->angleRead;
@@ -42,6 +43,7 @@ void AngleTableWidget::fill_in_table(QList<FixedAngleBody *> &bodies)
         if (!b->settable) {
             for (QTableWidgetItem *item : {id, name}) {
                 item->setBackground(grey);
+                item->setForeground(greyText);
                 item->setFlags(Qt::ItemIsSelectable);
             }
         }
@@ -55,6 +57,7 @@ void AngleTableWidget::fill_in_table(QList<FixedAngleBody *> &bodies)
             } else {
                 item = new QTableWidgetItem(QStringLiteral("0.0"));
                 item->setBackground(grey);
+                item->setForeground(greyText);
                 item->setFlags(Qt::ItemIsSelectable);
             }
             setItem(r, 2 + k, item);

@@ -86,6 +86,7 @@ void StandardAdministration::update_standard_table()
         ui.label_error->clear();
     else
         ui.label_error->setText(tr("<b><font color=red>Max. number of bodies is reached!</font></b>"));
+    set_table_column_size();
 }
 
 void StandardAdministration::update_up_button()
