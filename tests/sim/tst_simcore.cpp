@@ -344,7 +344,8 @@ body calibrated standard b01 = yes
 body targetlib_name standard b02 = Pointer
 body inertial_sensor standard b02 = xs MTw 'a1'
 inertial body_of_sensor xs MTw 'a1' = standard b02
-inertial sensor_present xs MTw 'a1' = yes
+inertial number_of_sensors = 1
+inertial sensor d01 = xs MTw 'a1'
 navrod number_of_devices = 3
 navrod max_number_of_devices = 4
 )", &error), qPrintable(error));

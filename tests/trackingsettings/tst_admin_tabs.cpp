@@ -165,7 +165,7 @@ void TstAdminTabs::statusAndFilterTexts_data()
         << "Full" << "not active" << true;
     QTest::newRow("sensor without hand-eye: Optical")
         << Params{{"body calibrated standard b01", "yes"}, {"body inertial_sensor standard b01", "xs MTw 'a1'"},
-                  {"body filter6d_enabled standard b01", "no"}}
+                  {"inertial sensor_handeye xs MTw 'a1'", "none"}, {"body filter6d_enabled standard b01", "no"}}
         << "Optical" << "not active" << true;
     QTest::newRow("not calibrated: no check box, no filter text")
         << Params{{"body calibrated standard b01", "no"}, {"body filter6d_enabled standard b01", "yes"}}
@@ -299,6 +299,7 @@ void TstAdminTabs::resetToSensorPausesWarmup()
 {
     AdminRig rig;
     QVERIFY(rig.start(1, 21, {{"inertial warmup", "yes"}, {"inertial sensor_has_storage xs MTw 'a1'", "no"},
+                              {"inertial sensor_handeye xs MTw 'a1'", "none"},
                               {"body targetlib_name standard b02", "none"}}));
     TestTab tab(rig.io.get(), &rig.versions);
     tab.show();
@@ -428,7 +429,7 @@ void TstAdminTabs::standardUpDownAndFilterSwitchOn()
     QVERIFY(tab.ui.label_error->text().contains(QStringLiteral("Max. number of bodies is reached!")));
     QVERIFY(!tab.ui.tableWidget_standard->isColumnHidden(3));   // b02 has a sensor
     QCOMPARE(AdminRig::column(tab.ui.tableWidget_standard, 4), (QStringList{"", "a1", ""}));
-    QCOMPARE(tab.ui.tableWidget_standard->item(1, 3)->text(), QStringLiteral("MTw Awinda"));
+    QCOMPARE(tab.ui.tableWidget_standard->item(1, 3)->text(), QStringLiteral("MTw Wireless Motion Tracker"));
     tab.ui.tableWidget_standard->setCurrentCell(0, 0);
     QVERIFY(!tab.ui.pushButton_up->isEnabled());
     QVERIFY(tab.ui.pushButton_down->isEnabled());
