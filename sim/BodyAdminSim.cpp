@@ -41,7 +41,8 @@ QVector<QVector<QByteArray>> BodyAdminSim::prefixes() const
     return {{"orvena2", "get", "body", "number_of_bodies"}, {"orvena2", "get", "body", "desc"},
             {"orvena2", "get", "body", "active"},           {"orvena2", "get", "body", "calibrated"},
             {"orvena2", "get", "body", "recalibrated"},     {"orvena2", "get", "body", "targetlib_name"},
-            {"orvena2", "get", "body", "inertial_sensor"},  {"orvena2", "body", "switch"},
+            {"orvena2", "get", "body", "inertial_sensor"},  {"orvena2", "get", "body", "number_of_marker"},
+            {"orvena2", "get", "body", "target_type"},      {"orvena2", "body", "switch"},
             {"orvena2", "body", "calibrate_from_targetlib"}, {"orvena2", "set", "inertial", "sensor_default"},
             {"orvena2", "set", "body", "number_of_marker"}, {"orvena2", "set", "navrod", "number_of_devices"}};
 }

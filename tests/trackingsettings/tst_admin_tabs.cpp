@@ -74,6 +74,7 @@ private slots:
     void navrodMultiUserGates();
     void navrodHeadRowsFollowDevices();
     void referenceDeleteWhileToolUsesIt();
+    void referenceDeactivationGuard();
     void handsActivatedLater();
     void delegateValidator();
 };
@@ -551,6 +552,38 @@ void TstAdminTabs::referenceDeleteWhileToolUsesIt()
                                       "orvena2 set body desc measurementtool_reference b01 \"\"",
                                       "orvena2 set measurementtool reference_of_tool b02 none"}));
     QCOMPARE(AdminRig::column(tab.ui.tableWidget_mt, 2), (QStringList{"", ""}));
+}
+
+void TstAdminTabs::referenceDeactivationGuard()
+{
+    AdminRig rig;
+    QVERIFY(rig.start(1, 12, {{"measurementtool number_of_references", "2"},
+                              {"body number_of_bodies measurementtool_reference", "2"},
+                              {"body calibrated measurementtool_reference b02", "yes"},
+                              {"body active measurementtool_reference b02", "yes"}}));
+    MtAdministration tab(rig.io.get(), nullptr, &rig.versions, QString());
+    tab.show();
+    tab.update_tab();
+    rig.sim.clearLog();
+    ModalAnswerer answerer;
+    // Reference 2 is used by no tool: switched off without a question.
+    tab.setBodyActive("measurementtool_reference", 1, false);
+    QCOMPARE(answerer.seen(), 0);
+    QCOMPARE(rig.sets(), QStringList{"orvena2 set body active measurementtool_reference b02 no"});
+    // Reference 1 is tool 1's: its cell turns red and the operator is asked first.
+    rig.sim.clearLog();
+    QColor seen;
+    answerer.answer(QStringLiteral("No"));
+    QTimer::singleShot(0, [&] { seen = tab.ui.tableWidget_mt->item(0, 2)->foreground().color(); });
+    tab.setBodyActive("measurementtool_reference", 0, false);
+    QCOMPARE(seen, QColor(Qt::red));
+    QVERIFY(answerer.texts().value(0).startsWith(
+        QStringLiteral("After deactivating the reference,\nthe corresponding Measurement Tool will not be tracked.")));
+    QVERIFY(rig.sets().isEmpty());
+    QVERIFY(tab.isBodyActive("measurementtool_reference", 0));
+    answerer.answer(QStringLiteral("Yes"));
+    tab.setBodyActive("measurementtool_reference", 0, false);
+    QCOMPARE(rig.sets(), QStringList{"orvena2 set body active measurementtool_reference b01 no"});
 }
 
 void TstAdminTabs::handsActivatedLater()
