@@ -17,7 +17,6 @@
 
 #include "BackendVersions.h"
 #include "FingertrackingAdministrationDlg.h"
-#include "BoxClicker.h"
 #include "ModalAnswerer.h"
 #include "ResultDlg.h"
 #include "SimLinkRig.h"
@@ -336,7 +335,7 @@ private slots:
         Rig rig;
         QVERIFY(rig.start());
         FingertrackingAdministrationDlg dlg(rig.io.get(), &rig.mainWindow, &rig.versions);
-        BoxClicker answers;
+        ModalAnswerer answers("QMessageBox");
         run(dlg, [&] {
             pick(dlg.ui.tableView_selectedHands_ft, 1);
             pick(dlg.ui.tableView_availableGeometries_ft, geometryRow(dlg.modelAvailableGeometries, kAnna), 1);
@@ -344,7 +343,7 @@ private slots:
             answers.answer("OK");
             dlg.ui.pushButton_select_ft->click();
         });
-        QCOMPARE(answers.texts.last(), QString("Body cannot be calibrated to hand H2.\nBody is already calibrated to hand H1."));
+        QCOMPARE(answers.boxTexts().last(), QString("Body cannot be calibrated to hand H2.\nBody is already calibrated to hand H1."));
         QVERIFY(rig.sets().isEmpty());
     }
 
@@ -392,7 +391,7 @@ private slots:
                                   {"fingertracking hand_geometry_of_body b02", kDemo},
                                   {"fingertracking hand_geometry_for_body_available b02 " + kDemo, "yes"}}));
         FingertrackingAdministrationDlg dlg(rig.io.get(), &rig.mainWindow, &rig.versions);
-        BoxClicker answers;
+        ModalAnswerer answers("QMessageBox");
         run(dlg, [&] {
             pick(dlg.ui.tableView_selectedHands_ft, 1);
             pick(dlg.ui.tableView_availableGeometries_ft, geometryRow(dlg.modelAvailableGeometries, kBen), 1);
@@ -402,7 +401,7 @@ private slots:
             dlg.ui.pushButton_select_ft->click();
         });
         if (!answer.isEmpty())
-            QCOMPARE(answers.texts.last(), QString("Overwrite body calibration data of hand H2?"));
+            QCOMPARE(answers.boxTexts().last(), QString("Overwrite body calibration data of hand H2?"));
         if (!event.isEmpty())
             QVERIFY(rig.events.texts().contains(event));
         QVERIFY(rig.sets().isEmpty());
@@ -496,7 +495,7 @@ private slots:
         Rig rig;
         QVERIFY(rig.start(1, 21, {{"fingertracking number_of_hands", hands}, {"fingertracking calibration_thimble_set", fingerSet}}));
         FingertrackingAdministrationDlg dlg(rig.io.get(), &rig.mainWindow, &rig.versions);
-        BoxClicker answers;
+        ModalAnswerer answers("QMessageBox");
         run(dlg, [&] {
             dlg.ui.toolBox->setCurrentIndex(3);
             dlg.ui.comboBox_geoName_ftc->setEditText(name);
@@ -506,8 +505,8 @@ private slots:
             answers.answer("OK");
             dlg.ui.pushButton_calibrate_ftc->click();
         });
-        QCOMPARE(answers.titles.last(), QString("Fingertracking Calibration"));
-        QCOMPARE(answers.texts.last(), box);
+        QCOMPARE(answers.titles().last(), QString("Fingertracking Calibration"));
+        QCOMPARE(answers.boxTexts().last(), box);
         QCOMPARE(rig.sets().size(), sent);
         QVERIFY(!rig.sets().join('\n').contains("orvena2 cal"));
     }
@@ -575,7 +574,7 @@ private slots:
         Rig rig;
         QVERIFY(rig.start());
         FingertrackingAdministrationDlg dlg(rig.io.get(), &rig.mainWindow, &rig.versions);
-        BoxClicker answers;
+        ModalAnswerer answers("QMessageBox");
         run(dlg, [&] {
             dlg.ui.toolBox->setCurrentIndex(3);
             dlg.ui.comboBox_geoName_ftc->setEditText("Ben right");
@@ -583,7 +582,7 @@ private slots:
             answers.answer("Cancel");
             dlg.ui.pushButton_calibrate_ftc->click();
         });
-        QCOMPARE(answers.texts.last(), QString("Overwriting hand geometry 'Ben right'\nContinue?"));
+        QCOMPARE(answers.boxTexts().last(), QString("Overwriting hand geometry 'Ben right'\nContinue?"));
         QVERIFY(rig.sets().isEmpty());
     }
 

@@ -14,13 +14,13 @@
 #include <cstring>
 #include <string>
 
-#include "BoxClicker.h"
 #include "CalibrationDlg.h"
 #include "Fingertracking2GModule.h"
 #include "FingertrackingAdministrationDlg.h"
 #include "FingertrackingDataDisplay.h"
 #include "FingertrackingGl.h"
 #include "ModuleTypes.h"
+#include "ModalAnswerer.h"
 #include "ResultDlg.h"
 #include "SimLinkRig.h"
 #include "TempHome.h"
@@ -365,7 +365,7 @@ private slots:
                     r->pushButton_ok->click();
         });
         results.start(20);
-        BoxClicker boxes;
+        ModalAnswerer boxes("QMessageBox");
         QString refused, selected;
         QTimer::singleShot(50, [&] {
             // 101 characters are refused before anything is sent.
@@ -373,7 +373,7 @@ private slots:
             boxes.answer("OK");
             rig.sim.clearLog();
             dlg.ui.pushButton_calibrate->click();
-            refused = boxes.texts.value(0);
+            refused = boxes.boxTexts().value(0);
             QVERIFY(rig.lines().filter("orvena2 set").isEmpty());
             // An existing name: asked, then replaced under its identifier.
             dlg.ui.comboBox_geoName->setEditText("Ben right");
@@ -384,7 +384,7 @@ private slots:
         });
         dlg.update_and_exec();
         QCOMPARE(refused, QString("Maximun length of the hand geometry name is 100 characters"));
-        QCOMPARE(boxes.texts.value(1), QString("Overwriting hand geometry 'Ben right'\nContinue?"));
+        QCOMPARE(boxes.boxTexts().value(1), QString("Overwriting hand geometry 'Ben right'\nContinue?"));
         const QStringList lines = rig.lines();
         const int del = lines.indexOf("orvena2 fingertracking delete_hand_geometry 65a1b2d0-1f0a");
         QVERIFY(del >= 0);

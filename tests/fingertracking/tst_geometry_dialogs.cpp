@@ -21,7 +21,6 @@
 #include "GeometryDeleteDlg.h"
 #include "GeometryLoadDlg.h"
 #include "GeometrySaveDlg.h"
-#include "BoxClicker.h"
 #include "ModalAnswerer.h"
 #include "ResultDlg.h"
 #include "SimLinkRig.h"
@@ -243,7 +242,7 @@ private slots:
         auto *del = dlg.findChild<QPushButton *>("pushButton_delete");
         QVERIFY(view->isColumnHidden(0) && view->isColumnHidden(5) && !view->isColumnHidden(1));
 
-        BoxClicker answers;
+        ModalAnswerer answers("QMessageBox");
         QStringList states;
         QTimer::singleShot(0, [&] {
             states << QString::number(del->isEnabled());   // no current row yet
@@ -261,7 +260,7 @@ private slots:
         dlg.update_and_exec();
         QCOMPARE(states, QStringList({"0", "1", "2/0", "1"}));
         // The empty name is asked about as it stands.
-        QCOMPARE(answers.texts, QStringList({"Delete hand geometry ?", "Delete hand geometry ?"}));
+        QCOMPARE(answers.boxTexts(), QStringList({"Delete hand geometry ?", "Delete hand geometry ?"}));
         QCOMPARE(rig.lines(), QStringList({QString("orvena2 fingertracking delete_hand_geometry ") + kGeo2}));
         QCOMPARE(model.index(0, 0).data().toString(), QString(kGeo1));
         QCOMPARE(owner.rebuilds, 1);
@@ -279,7 +278,7 @@ private slots:
         fillGeometries(model, {{"gone-1", "Old", "left", "3", "", ""}});   // the Controller does not know it
         dlg.set_model(&model);
         auto *view = dlg.findChild<QTableView *>("tableView");
-        BoxClicker answers;
+        ModalAnswerer answers("QMessageBox");
         QTimer::singleShot(0, [&] {
             view->setCurrentIndex(model.index(0, 1));
             emit view->clicked(model.index(0, 1));
@@ -309,7 +308,7 @@ private slots:
         save.set_existing_geometry(&model);
         auto *table = save.findChild<QTableWidget *>("tableWidget");
         ModalAnswerer answers;   // the file dialogs
-        BoxClicker boxes;        // the boxes, the file dialog's overwrite question among them
+        ModalAnswerer boxes("QMessageBox");        // the boxes, the file dialog's overwrite question among them
         QString boxText;
         QTimer::singleShot(0, [&] {
             QCOMPARE(table->rowCount(), 2);
@@ -327,7 +326,7 @@ private slots:
             save.findChild<QPushButton *>("pushButton_exit")->click();
         });
         save.update_and_exec();
-        QCOMPARE(boxes.texts.filter("Hand geometry data").value(0), "Hand geometry data successfully written to the file\n" + dir.path() + "/hands.dat");
+        QCOMPARE(boxes.boxTexts().filter("Hand geometry data").value(0), "Hand geometry data successfully written to the file\n" + dir.path() + "/hands.dat");
         QVERIFY(QFile::exists(dir.path() + "/hands.dat.bak"));
         QStringList sent = first.lines();
         QCOMPARE(sent.mid(0, 4), QStringList({"orvena2 set system download cancel",
@@ -344,7 +343,7 @@ private slots:
         existing.id = kGeo1;
         load.set_existing_geometry({&existing});
         ModalAnswerer loading;
-        BoxClicker loaded;
+        ModalAnswerer loaded("QMessageBox");
         loading.answerFile(dir.path() + "/hands.dat");
         QStringList rows;
         QTimer poll;
@@ -364,7 +363,7 @@ private slots:
         load.update_and_exec();
         QCOMPARE(rows, QStringList({QString(kGeo1) + "|Anna left|left|3", QString(kGeo2) + "|Ben right|right|5"}));
         QCOMPARE(load.findChild<QLineEdit *>("lineEdit_path")->text(), dir.path() + "/hands.dat");
-        QCOMPARE(loaded.texts, QStringList({"Loading hand geometry successfully."}));
+        QCOMPARE(loaded.boxTexts(), QStringList({"Loading hand geometry successfully."}));
         const QStringList got = second.lines();
         QCOMPARE(got.first(), QString("orvena2 set system upload cancel"));
         // The duplicate is deleted before anything is imported.
