@@ -105,6 +105,19 @@ double InertialSim::warmupFraction()
     return store.value("inertial warmup_status").value_or("0").trimmed().toDouble();
 }
 
+double InertialSim::gyroProgress(const QByteArray &id)
+{
+    if (sim_.store().value("inertial sensor_gyro_calibrate " + id).value_or("no").trimmed() != "yes")
+        return 0.0;
+    // A sensor taking part follows the calibration run ("status progress" of
+    // the calibration simulator), which also holds the last run's end value.
+    const QByteArray answer = sim_.execute(SimCommand("orvena2 get status progress", SimPeer()));
+    const QList<QByteArray> words = answer.simplified().split(' ');
+    bool ok = false;
+    const double f = words.value(4).toDouble(&ok);
+    return ok ? qBound(0.0, f, 1.0) : 0.0;
+}
+
 bool InertialSim::handle(const SimCommand &cmd, QByteArray &reply)
 {
     if (cmd.word(1) == "get")
@@ -158,9 +171,18 @@ bool InertialSim::handleGet(const SimCommand &cmd, QByteArray &reply)
         reply = SimController::getReply(cmd, body);
         return true;
     }
+    if (param == "sensor_gyro_progress" && cmd.words.size() == 7) {
+        if (!sensors().contains(id)) {
+            reply = SimController::unknownParameterReply();
+            return true;
+        }
+        reply = SimController::getReply(cmd, QByteArray::number(gyroProgress(id), 'f', 3));
+        return true;
+    }
     static const QList<QByteArray> perSensor = {"sensor_has_storage", "sensor_radio_channel", "sensor_present",
                                                  "sensor_handeye_calibrate", "new_sensor_handeye_residual",
-                                                 "new_sensor_delay"};
+                                                 "new_sensor_delay", "sensor_gyro_calibrate",
+                                                 "new_sensor_gyro_residual"};
     if (perSensor.contains(param) && cmd.words.size() == 7) {
         if (!sensors().contains(id)) {
             reply = SimController::unknownParameterReply();
@@ -169,8 +191,10 @@ bool InertialSim::handleGet(const SimCommand &cmd, QByteArray &reply)
         QByteArray fallback = "0";
         if (param == "sensor_has_storage" || param == "sensor_present")
             fallback = "yes";
-        else if (param == "sensor_handeye_calibrate")
+        else if (param == "sensor_handeye_calibrate" || param == "sensor_gyro_calibrate")
             fallback = "no";
+        else if (param == "new_sensor_gyro_residual")
+            fallback = "0.0350";
         else if (param == "new_sensor_handeye_residual")
             fallback = "0.42";
         else if (param == "new_sensor_delay")
@@ -295,6 +319,16 @@ bool InertialSim::handleCommand(const SimCommand &cmd, QByteArray &reply)
             return true;
         }
         sim_.store().put("inertial sensor_handeye " + id, "yes");
+        reply = SimController::okReply();
+        return true;
+    }
+    if (verb == "accept_new_sensor_gyro") {
+        const QByteArray id = cmd.restFrom(3).simplified();
+        if (cmd.words.size() != 6 || !sensors().contains(id)) {
+            reply = SimController::errorReply(-6, "unknown sensor");
+            return true;
+        }
+        sim_.store().put("inertial sensor_has_gyro_calibration " + id, "yes");
         reply = SimController::okReply();
         return true;
     }

@@ -18,6 +18,13 @@
 // hand-eye calibration ("inertial sensor_handeye <id>" yes); the result it
 // takes over ("inertial new_sensor_handeye <id>", 12 reals) is a seed value.
 //
+// Gyroscope calibration: "inertial sensor_gyro_calibrate <id> yes|no" marks
+// a sensor; the run itself is the calibration simulator's "inertial_gyro".
+// A marked sensor's "inertial sensor_gyro_progress" is the run's "status
+// progress"; "inertial new_sensor_gyro_residual" a seed value (0.0350 when
+// unset); "orvena2 inertial accept_new_sensor_gyro <id>" sets the sensor's
+// "inertial sensor_has_gyro_calibration" yes.
+//
 // Warm-up: "inertial warmup yes" starts a run; "inertial warmup_status" rises
 // on the sim clock to 1.0 over "sim inertial warmup_seconds", when the run
 // ends by itself ("inertial warmup" no).
@@ -41,6 +48,7 @@ private:
     int storeInt(const QByteArray &name, int fallback) const;
     void setBodySensor(const QByteArray &body, const QByteArray &sensor);
     double warmupFraction();
+    double gyroProgress(const QByteArray &id);
     bool handleGet(const SimCommand &cmd, QByteArray &reply);
     bool handleSet(const SimCommand &cmd, QByteArray &reply);
     bool handleCommand(const SimCommand &cmd, QByteArray &reply);
