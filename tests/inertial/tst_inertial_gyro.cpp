@@ -108,6 +108,7 @@ private slots:
     void warmupEndingDuringARunKeepsTheTable();
     void absentSensorAndDefaultName();
     void reopenedAfterALockedOpening();
+    void failedQueriesOfTheOpening();
 };
 
 void TestInertialGyro::openings_data()
@@ -493,6 +494,25 @@ void TestInertialGyro::reopenedAfterALockedOpening()
         QVERIFY(rig.calibrate());
         QVERIFY(rig.dlg->ui.pushButton_apply->isEnabled());
     });
+}
+
+void TestInertialGyro::failedQueriesOfTheOpening()
+{
+    GyroRig rig;
+    QVERIFY(rig.start());
+    // The first sensor cannot be read: an information box, and the search goes on to the second.
+    QVERIFY(rig.sim.fault("error orvena2 err -2 \"x\" @ orvena2 get inertial sensor d01"));
+    // An unanswered room calibration query is reported and does not block.
+    QVERIFY(rig.sim.fault("error orvena2 err -2 \"x\" @ orvena2 get cal available inertial_gyro"));
+    ModalAnswerer boxes;
+    boxes.answer("OK");
+    rig.open([&] {
+        QVERIFY(rig.dlg->ui.pushButton_calibrate->isEnabled());
+        QCOMPARE(rig.dlg->ui.tableWidget->rowCount(), 2);
+    });
+    QCOMPARE(boxes.titles(), QStringList{"Information"});
+    QCOMPARE(boxes.boxTexts(), QStringList{"Could not get informations of sensor 1"});
+    QCOMPARE(rig.events.texts(), QStringList{"Could not get calibration information"});
 }
 
 QTEST_MAIN(TestInertialGyro)
