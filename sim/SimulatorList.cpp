@@ -13,6 +13,7 @@
 #include "MeasurementSim.h"
 #include "MeasurementToolSim.h"
 #include "MessageQueueSim.h"
+#include "NavrodSim.h"
 #include "RadioSim.h"
 #include "RoomCalSim.h"
 #include "Monitor2dSim.h"
@@ -52,4 +53,5 @@ void addStandardSimulators(SimController &sim)
     sim.addSimulator(std::make_unique<UpdateSim>(sim));
     sim.addSimulator(std::make_unique<InertialSim>(sim));
     sim.addSimulator(std::make_unique<BodyAdminSim>(sim));
+    sim.addSimulator(std::make_unique<NavrodSim>(sim));
 }
