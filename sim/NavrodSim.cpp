@@ -136,7 +136,8 @@ bool NavrodSim::handle(const SimCommand &cmd, QByteArray &reply)
         if (get) {
             if (cmd.words.size() != 5)
                 return false;
-            reply = SimController::getReply(cmd, store.value(name).value_or("none").trimmed());
+            // Exactly as stored: a seed may keep blanks the report shows.
+            reply = SimController::getReply(cmd, store.value(name).value_or("none"));
             return true;
         }
         const QByteArray value = cmd.restFrom(5);
