@@ -111,7 +111,7 @@ void TestNavrodDisplay::calibratedAndUncalibratedRows()
     QCOMPARE(v.colour(1, 0), base);
     QCOMPARE(v.text(1, 23), QString(" "));
     QCOMPARE(v.text(1, 20), QString(" "));
-    QCOMPARE(v.text(1, 22), QString());
+    QCOMPARE(v.text(1, 22), QString(" "));
     QCOMPARE(v.colour(1, 6), QColor(Qt::blue));
     QCOMPARE(v.colour(1, 4), base);
     // A device that is calibrated but not in the line turns red.
