@@ -343,6 +343,8 @@ void NavrodDataDisplay::setupTableWidget()
     for (int c = 20; c < kColumns; ++c)
         if (QTableWidgetItem *h = t->horizontalHeaderItem(c))
             h->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // Spacer and head columns are narrower than the style's minimum section.
+    t->horizontalHeader()->setMinimumSectionSize(0);
     for (int c = 0; c < kColumns; ++c)
         t->setColumnWidth(c, 60);
     t->setColumnWidth(2, 0);

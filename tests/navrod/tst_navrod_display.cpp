@@ -153,6 +153,7 @@ void TestNavrodDisplay::multiUserAndHead()
     QCOMPARE(v.text(0, 0), QString("MUF"));
     QCOMPARE(v.text(1, 2), QString("MUH"));
     QCOMPARE(v.display->table()->columnWidth(2), 60);
+    QCOMPARE(v.display->table()->columnWidth(1), 5);   // spacers stay narrow
     QCOMPARE(v.colour(0, 2), QColor(Qt::red));   // head targets calibrated, head not tracked
     QCOMPARE(v.display->set_ascii_data("6d", "6d 1 [0 1.000][0 0 0 0 0 0][1 0 0 0 1 0 0 0 1]"), 0);
     v.redraw();
