@@ -61,6 +61,7 @@ class TestNavrodDialog : public QObject
 private slots:
     void openingFillsTables();
     void openingOldController();
+    void openingWithoutTargetParameters();
     void openingVeloqube();
     void lockedConfiguration();
     void selectDeviceHeldByAnotherSlot();
@@ -120,6 +121,21 @@ void TestNavrodDialog::openingOldController()
     rig.sim.clearLog();
     rig.dlg->reject();
     QVERIFY(sets(rig.lines()).isEmpty());
+}
+
+void TestNavrodDialog::openingWithoutTargetParameters()
+{
+    // Below protocol 1.3 no device has target parameters.
+    Rig rig;
+    QVERIFY(rig.open(1, 2, kPorts));
+    for (const QString &l : rig.lines())
+        QVERIFY2(!l.contains("target"), qPrintable(l));
+    QVERIFY(!rig.ui()->spinBox_syncGroups->isEnabled());
+    QVERIFY(!rig.ui()->horizontalSlider_flashintensity->isEnabled());
+    QCOMPARE(cell(rig.ui()->tablewidget_assignedNavrods, 0, 3), QString());
+    QCOMPARE(cell(rig.ui()->tablewidget_assignedNavrods, 0, 4), QString());
+    QCOMPARE(cell(rig.ui()->tablewidget_assignedNavrods, 0, 1), QString("Navrod radio"));   // a transceiver is there
+    rig.dlg->reject();
 }
 
 void TestNavrodDialog::openingVeloqube()

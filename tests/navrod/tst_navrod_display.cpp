@@ -85,6 +85,7 @@ private slots:
     void multiUserAndHead();
     void overlongLineDropped();
     void measurementStopEmptiesTable();
+    void moreDevicesThanTheMaximum();
     void moduleElements();
     void moduleObserverMode();
 };
@@ -200,6 +201,33 @@ void TestNavrodDisplay::measurementStopEmptiesTable()
     QVERIFY(v.display->records().empty());
     v.display->about_to_exit();
     QVERIFY(v.display->calibratedList().isEmpty());
+}
+
+void TestNavrodDisplay::moreDevicesThanTheMaximum()
+{
+    // The flag lists were sized from a maximum of 2; the line and the
+    // Controller's count bring 6 devices: every list follows the records.
+    View v;
+    v.link.values["navrod max_number_of_devices"] = "2";
+    v.link.values["navrod number_of_devices"] = "9";
+    for (int n = 3; n <= 9; ++n) {
+        const QByteArray b = "b0" + QByteArray::number(n);
+        v.link.values["body calibrated navrod " + b] = "yes";
+        v.link.values["navrod device " + b] = "none";
+        v.link.values["body filter6d_enabled navrod " + b] = "yes";
+    }
+    v.make();
+    QByteArray line = "6df2 6 6";
+    for (int i = 0; i < 6; ++i)
+        line += device(i, 4, 0);
+    QCOMPARE(v.display->set_ascii_data("6df2", line.constData()), 0);
+    v.redraw();
+    QCOMPARE(v.display->table()->rowCount(), 6);
+    QCOMPARE(v.display->calibratedList().size(), 6);
+    QCOMPARE(v.colour(5, 0), QColor(Qt::green));
+    QCOMPARE(v.text(5, 22), QString("active"));
+    v.display->onUpdateFilterActiveStatus(7);   // beyond the records: ignored
+    v.display->onUpdateFilterActiveStatus(-1);
 }
 
 void TestNavrodDisplay::moduleElements()
