@@ -69,6 +69,8 @@ private slots:
     void cancelAfterRaisingSlots();
     void cancelAfterDeselectAndSelect();
     void cancelWithoutChange();
+    void cancelReportsTheNumberSent();
+    void okWithMovedSliderSendsTableValues();
     void okUntouchedSliderKeepsDeviceFlash();
     void okSendsFormatAndMessageAfterFailedWrite();
     void refusedSlotCountRestoresBox();
@@ -240,6 +242,39 @@ void TestNavrodDialog::cancelWithoutChange()
     rig.sim.clearLog();
     rig.dlg->reject();
     QVERIFY2(sets(rig.lines()).isEmpty(), qPrintable(rig.lines().join('\n')));
+}
+
+void TestNavrodDialog::cancelReportsTheNumberSent()
+{
+    Rig rig;
+    QVERIFY(rig.open(1, 12, kPorts));
+    rig.ui()->spinBox_numNavrods->setValue(3);
+    QTableWidget *available = rig.ui()->tablewidget_availableNavrods;
+    available->setCurrentCell(availableRowOf(available, "00803"), 0);
+    rig.ui()->tablewidget_assignedNavrods->setCurrentCell(2, 0);
+    QVERIFY(QMetaObject::invokeMethod(rig.dlg.get(), "on_pushButton_select_clicked"));
+    QVERIFY(rig.sim.fault("error orvena2 err -9 \"refused\" @ orvena2 set navrod number_of_devices 3"));
+    rig.sim.clearLog();
+    rig.dlg->reject();
+    QVERIFY(rig.events.texts().contains("Error: Unable to reset number of Navrods = 3"));
+    // Cancel stops at the first failure.
+    QCOMPARE(sets(rig.lines()), QStringList({"orvena2 set navrod number_of_devices 3"}));
+}
+
+void TestNavrodDialog::okWithMovedSliderSendsTableValues()
+{
+    Rig rig;
+    QVERIFY(rig.open(1, 12, {{"navrod device b02", "bexwpan 0x1915 0x0201 803"},
+                             {"camera modulated_flash c01", "yes"}}));
+    rig.ui()->horizontalSlider_flashintensity->setValue(50);
+    QCOMPARE(cell(rig.ui()->tablewidget_assignedNavrods, 0, 4), QString("4"));
+    QCOMPARE(cell(rig.ui()->tablewidget_assignedNavrods, 1, 4), QString("2"));
+    rig.sim.clearLog();
+    QVERIFY(QMetaObject::invokeMethod(rig.dlg.get(), "on_pushButton_ok_clicked"));
+    QVERIFY2(isOrderedSubsequence(sets(rig.lines()), {"orvena2 set navrod target_flash_intensity b01 4",
+                                                      "orvena2 set navrod target_flash_intensity b02 2"}),
+             qPrintable(rig.lines().join('\n')));
+    QCOMPARE(rig.sim.param("sim navrod target 0x1915 0x0201 803"), QString("2 1 4 2"));
 }
 
 void TestNavrodDialog::okUntouchedSliderKeepsDeviceFlash()
