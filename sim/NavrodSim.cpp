@@ -30,7 +30,6 @@ bool sameSerial(const QByteArray &a, const QByteArray &b)
 QVector<QVector<QByteArray>> NavrodSim::prefixes() const
 {
     return {{"orvena2", "get", "navrod", "max_number_of_devices"},
-            {"orvena2", "set", "navrod", "number_of_devices"},
             {"orvena2", "set", "navrod", "multiuser_with_head"},
             {"orvena2", "get", "navrod", "device"},
             {"orvena2", "set", "navrod", "device"},
@@ -53,8 +52,10 @@ int NavrodSim::effectiveMax() const
 {
     const ParameterStore &store = sim_.store();
     int max = storedMax();
+    // The head target takes one slot (the head targets' count itself
+    // follows the device count, BodyAdminSim).
     if (store.value("navrod multiuser_with_head").value_or("no").trimmed() == "yes")
-        max -= qBound(0, storeInt(store, "body number_of_bodies multiusernavrod_head", 0), 99);
+        max -= 1;
     return qMax(0, max);
 }
 
@@ -94,17 +95,6 @@ bool NavrodSim::handle(const SimCommand &cmd, QByteArray &reply)
         if (cmd.words.size() != 4)
             return false;
         reply = SimController::getReply(cmd, QByteArray::number(effectiveMax()));
-        return true;
-    }
-    if (what == "number_of_devices") {
-        bool ok = false;
-        const int n = cmd.word(4).toInt(&ok);
-        if (cmd.words.size() != 5 || !ok || n < 0 || n > effectiveMax()) {
-            reply = SimController::outOfRangeReply();
-            return true;
-        }
-        store.put("navrod number_of_devices", QByteArray::number(n));
-        reply = SimController::okReply();
         return true;
     }
     if (what == "multiuser_with_head") {

@@ -1,9 +1,9 @@
 // Navrod device slots, their assignments and the devices' target parameters.
 //
-// "navrod number_of_devices" accepts 0 up to "navrod max_number_of_devices",
-// which answers the stored maximum less the multi-user head targets while
-// "navrod multiuser_with_head" is yes (switching head targets on lowers a
-// larger slot count). "navrod device bNN" accepts "none", "navrod1 <port>"
+// "navrod max_number_of_devices" answers the stored maximum less one
+// while "navrod multiuser_with_head" is yes
+// (switching head targets on lowers a larger slot count; setting the count
+// itself is BodyAdminSim's). "navrod device bNN" accepts "none", "navrod1 <port>"
 // or "bexwpan <vendor> <model> <serial>" for slots up to the stored maximum
 // and stores the text exactly; unset slots answer "none".
 // Target parameters follow the device in the slot: a radio device with a

@@ -348,7 +348,7 @@ void TestNavrodDialog::uncheckingMultiUser()
     Rig rig;
     QVERIFY(rig.open(1, 12, {{"navrod multiuser", "yes"}, {"navrod multiuser_with_head", "yes"}}));
     QVERIFY(rig.ui()->checkBox_useHeadTarget->isChecked());
-    QCOMPARE(rig.ui()->spinBox_numNavrods->maximum(), 3);   // one head target
+    QCOMPARE(rig.ui()->spinBox_numNavrods->maximum(), 3);   // the head target takes a slot
     rig.sim.clearLog();
     rig.ui()->checkBox_activateMuf->setChecked(false);
     QVERIFY2(isOrderedSubsequence(rig.lines(), {"orvena2 set navrod multiuser no",
