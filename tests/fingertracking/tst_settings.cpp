@@ -209,8 +209,9 @@ private slots:
         Rig rig;
         QVERIFY(rig.start());
         FingertrackingSettingsDlg dlg(rig.io.get(), &rig.mainWindow, &rig.versions);
-        ModalAnswerer answers;
-        answers.setFallback("No");   // the modulated flash prompt
+        ModalAnswerer answers("QMessageBox");
+        ModalAnswerer flash("CheckModulatedFlashDlg");
+        flash.setFallback("No");   // the modulated flash prompt
         QString shown, handCell;
         QCOMPARE(run(dlg, [&] {
                      QTableWidget *g = dlg.geometryPage()->ui.table_availableGeometries;
@@ -225,7 +226,7 @@ private slots:
                  }),
                  1);
         QCOMPARE(answers.titles().first(), QString("Fingertracking Settings"));
-        QCOMPARE(answers.texts().first(), QString("Please enter a valid name"));
+        QCOMPARE(answers.boxTexts().first(), QString("Please enter a valid name"));
         QCOMPARE(shown, QString("Anna left"));
         QCOMPARE(handCell, QString("Anna left"));
         // The old name still goes out as a change; hand 1 has a geometry: flash check.
@@ -249,8 +250,9 @@ private slots:
         Rig rig;
         QVERIFY(rig.start());
         FingertrackingSettingsDlg dlg(rig.io.get(), &rig.mainWindow, &rig.versions);
-        ModalAnswerer answers;
-        answers.setFallback("No");
+        ModalAnswerer answers("QMessageBox");
+        ModalAnswerer flash("CheckModulatedFlashDlg");
+        flash.setFallback("No");
         QString shown;
         run(dlg, [&] {
             QTableWidget *g = dlg.geometryPage()->ui.table_availableGeometries;
@@ -266,7 +268,7 @@ private slots:
             QCOMPARE(rig.sets(), QStringList({"orvena2 set fingertracking hand_geometry_desc " + kAnna + " \"" + name + "\""}));
             QCOMPARE(rig.sim.param("fingertracking hand_geometry_desc " + kAnna), "\"" + name + "\"");
         } else {
-            QCOMPARE(answers.texts().first(), refusal);
+            QCOMPARE(answers.boxTexts().first(), refusal);
             QCOMPARE(shown, QString("Anna left"));
             QVERIFY(rig.sets().isEmpty());
         }
@@ -278,7 +280,8 @@ private slots:
         QVERIFY(rig.start(1, 21, {{"fingertracking hand_geometry_of_body b02", kAnna},
                                   {"fingertracking hand_geometry_for_body_available b02 " + kAnna, "yes"}}));
         FingertrackingSettingsDlg dlg(rig.io.get(), &rig.mainWindow, &rig.versions);
-        ModalAnswerer answers;
+        ModalAnswerer answers("QMessageBox");
+        ModalAnswerer flash("CheckModulatedFlashDlg");
         QStringList hands;
         int rowsAfter = -1;
         run(dlg, [&] {
@@ -293,12 +296,12 @@ private slots:
             p->ui.pushButton_delete->click();
             rowsAfter = p->ui.table_availableGeometries->rowCount();
             hands << text(p->ui.table_selectedHands, 0, 1) << text(p->ui.table_selectedHands, 1, 1);
-            answers.setFallback("No");
+            flash.setFallback("No");
             rig.sim.clearLog();
             dlg.ui.pushButton_ok->click();
         });
         QCOMPARE(answers.titles().first(), QString("Warning"));
-        QCOMPARE(answers.texts().first(), QString("Delete hand geometry Anna left?"));
+        QCOMPARE(answers.boxTexts().first(), QString("Delete hand geometry Anna left?"));
         QCOMPARE(rowsAfter, 0);
         QCOMPARE(hands, QStringList({"none", "none"}));
         QCOMPARE(rig.sets(), QStringList({"orvena2 set fingertracking hand_geometry_of_body b01 none",
@@ -313,8 +316,9 @@ private slots:
         Rig rig;
         QVERIFY(rig.start(1, 21, {{"fingertracking hand_geometry_for_body_available b03 " + kBen, "yes"}}));
         FingertrackingSettingsDlg dlg(rig.io.get(), &rig.mainWindow, &rig.versions);
-        ModalAnswerer answers;
-        answers.setFallback("No");
+        ModalAnswerer answers("QMessageBox");
+        ModalAnswerer flash("CheckModulatedFlashDlg");
+        flash.setFallback("No");
         QString third;
         run(dlg, [&] {
             GeometrySettings *p = dlg.geometryPage();
@@ -344,8 +348,9 @@ private slots:
         Rig rig;
         QVERIFY(rig.start());
         FingertrackingSettingsDlg dlg(rig.io.get(), &rig.mainWindow, &rig.versions);
-        ModalAnswerer answers;
-        answers.setFallback("No");
+        ModalAnswerer answers("QMessageBox");
+        ModalAnswerer flash("CheckModulatedFlashDlg");
+        flash.setFallback("No");
         run(dlg, [&] {
             QTableWidget *h = dlg.geometryPage()->ui.table_selectedHands;
             QCOMPARE(text(h, 0, 2), QString("3 -> 5"));
@@ -369,8 +374,9 @@ private slots:
         // A geometry identifier with a blank would change the commands built from it.
         QVERIFY(rig.start(1, 21, {{"sim fingertracking geometries", kAnna + " bad\"id " + kBen}}));
         FingertrackingSettingsDlg dlg(rig.io.get(), &rig.mainWindow, &rig.versions);
-        ModalAnswerer answers;
-        answers.setFallback("No");
+        ModalAnswerer answers("QMessageBox");
+        ModalAnswerer flash("CheckModulatedFlashDlg");
+        flash.setFallback("No");
         int records = 0;
         run(dlg, [&] {
             records = dlg.geometryPage()->geometryRecords().size();
@@ -381,7 +387,7 @@ private slots:
         QVERIFY(rig.events.texts().contains("Error: Hand geometry t2 has an unusable identifier, skipped"));
         QVERIFY(!rig.sim.receivedLines().join('\n').contains("bad\"id"));
         QVERIFY(rig.sets().isEmpty());
-        QCOMPARE(answers.titles(), QStringList({"Warning"}));   // the flash prompt, answered No
+        QCOMPARE(flash.titles(), QStringList({"Warning"}));   // the flash prompt, answered No
     }
 
     void loadNeedsCalibratedHand()
@@ -582,7 +588,8 @@ private slots:
         Rig rig;
         QVERIFY(rig.start(1, 21, {{"fingertracking tactile_available", "yes"}}));
         FingertrackingSettingsDlg dlg(rig.io.get(), &rig.mainWindow, &rig.versions);
-        ModalAnswerer answers;
+        ModalAnswerer answers("QMessageBox");
+        ModalAnswerer flash("CheckModulatedFlashDlg");
         bool hiddenDuringTest = false, shownAfter = false;
         QString handShown;
         QTimer peek;
