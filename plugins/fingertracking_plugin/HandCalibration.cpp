@@ -8,23 +8,11 @@
 #include "GeometryWord.h"
 #include "IOManager.h"
 #include "ResultDlg.h"
+#include "SettingsLink.h"
 
 namespace handcal {
 
 namespace {
-
-QString get(IOManager *link, const char *format, const QByteArray &arg = QByteArray(), int number = -1)
-{
-    char value[IOManager::kReplySize];
-    int rc;
-    if (number >= 0)
-        rc = link->get_par(value, format, number);
-    else if (!arg.isNull())
-        rc = link->get_par(value, format, arg.constData());
-    else
-        rc = link->get_par(value, "%s", format);
-    return rc == 0 ? QString::fromLatin1(value) : QString();
-}
 
 void check(const QString &handedness, QRadioButton *left, QRadioButton *right)
 {
@@ -44,7 +32,7 @@ void fillFingerSets(IOManager *link, QComboBox *box, const QString &countError, 
     }
     n = qBound(0, n, 999);
     for (int i = 1; i <= n; ++i) {
-        const QString id = get(link, "fingertracking thimble_set t%2.2d", QByteArray(), i);
+        const QString id = settingslink::get(link, "fingertracking thimble_set t%2.2d", i);
         if (id.isNull()) {
             report(QStringLiteral("Error: Unable to get thimble set of t0%1").arg(i));
             continue;
@@ -53,14 +41,14 @@ void fillFingerSets(IOManager *link, QComboBox *box, const QString &countError, 
         if (!isCommandWord(id))
             continue;
         const QByteArray w = id.toLatin1();
-        const QString available = get(link, "fingertracking thimble_set_available %s", w);
+        const QString available = settingslink::get(link, "fingertracking thimble_set_available %s", w.constData());
         if (available.isNull()) {
             report(QStringLiteral("Error: Unable to get availability of thimble set %1").arg(id));
             continue;
         }
         if (available != QLatin1String("yes"))
             continue;
-        QString desc = get(link, "fingertracking thimble_set_desc %s", w);
+        QString desc = settingslink::get(link, "fingertracking thimble_set_desc %s", w.constData());
         if (desc.isNull()) {
             report(QStringLiteral("Error: Unable to get description of thimble set %1").arg(id));
             desc = id;
@@ -69,7 +57,7 @@ void fillFingerSets(IOManager *link, QComboBox *box, const QString &countError, 
             desc = id;
         box->addItem(desc.remove(QLatin1Char('"')), id);
     }
-    const QString current = get(link, "fingertracking calibration_thimble_set");
+    const QString current = settingslink::get(link, "fingertracking calibration_thimble_set");
     if (current.isNull()) {
         report(QStringLiteral("Error: Unable to get thimble set for next calibration"));
         box->setCurrentIndex(-1);
@@ -80,7 +68,7 @@ void fillFingerSets(IOManager *link, QComboBox *box, const QString &countError, 
 
 void showHandedness(IOManager *link, QRadioButton *left, QRadioButton *right, const Report &report)
 {
-    const QString handedness = get(link, "fingertracking calibration_handedness");
+    const QString handedness = settingslink::get(link, "fingertracking calibration_handedness");
     if (handedness.isNull()) {
         report(QStringLiteral("Error: Unable to get info calibration handedness"));
         left->setChecked(true);
@@ -94,7 +82,7 @@ void showGeometryHandedness(IOManager *link, const QString &geometry, QRadioButt
 {
     if (geometry.isEmpty() || !isCommandWord(geometry))
         return;
-    const QString handedness = get(link, "fingertracking handedness %s", geometry.toLatin1());
+    const QString handedness = settingslink::get(link, "fingertracking handedness %s", geometry.toLatin1().constData());
     if (handedness.isNull()) {
         report(QStringLiteral("Error: Unable to get info handedness of handgeometry %1").arg(geometry));
         return;
@@ -140,7 +128,7 @@ int run(IOManager *link, QWidget *parent, BackendVersions *versions, const Reque
     if (!isCommandWord(request.fingerSet)
         || link->set_par("fingertracking calibration_thimble_set %s", set.constData()) != 0)
         return refuse(QObject::tr("Setting of the thimble set unsuccessful"));
-    QString available = get(link, "cal available fingertracking");
+    QString available = settingslink::get(link, "cal available fingertracking");
     if (available.isNull()) {
         report(QStringLiteral("Error: Unable to get info whether fingertracking calibration is available"));
         available = QStringLiteral("no");
