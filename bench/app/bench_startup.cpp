@@ -5,12 +5,14 @@
 // from their launch to the line each prints once its event loop is idle.
 // Goal: the ratio at most 1.5.
 //
-// The launches are interleaved (bare, program, program without plug-ins, one
-// after the other in every round), so that a change of machine load between
-// rounds falls on all of them alike, and the figures are medians. Besides the
-// whole, the program without plug-ins and each plug-in alone are measured
-// (BM_PluginCost/<file>: its median less the median without plug-ins of the
-// same rounds), so that a plug-in that makes start-up expensive shows up.
+// The launches are interleaved (program, bare window, program without
+// plug-ins, one after the other in every round), so that a change of machine
+// load between rounds falls on all of them alike, and the figures are medians.
+// Besides the whole, each plug-in alone is measured (BM_PluginCost/<file>: its
+// median less the median without plug-ins of the same rounds), so that a
+// plug-in that makes start-up expensive shows up. Each child also reports the
+// processor time it used until idle, which a loaded machine disturbs less than
+// the wall time; the per-plug-in figures give both.
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
