@@ -266,9 +266,12 @@ int main(int argc, char **argv)
     const double orvena = median(g_ms["orvena"]);
     const double none = median(g_ms["none"]);
     if (bare > 0 && orvena > 0) {
+        const double bareCpu = median(g_cpu["bare"]);
         std::printf("startup: processor time to the idle window: Orvena2 %.0f ms, without plug-ins %.0f ms, "
-                    "bare %.0f ms (medians)\n",
-                    median(g_cpu["orvena"]), median(g_cpu["none"]), median(g_cpu["bare"]));
+                    "bare %.0f ms (medians): ratio %.2f, without plug-ins %.2f\n",
+                    median(g_cpu["orvena"]), median(g_cpu["none"]), bareCpu,
+                    bareCpu > 0 ? median(g_cpu["orvena"]) / bareCpu : 0.0,
+                    bareCpu > 0 ? median(g_cpu["none"]) / bareCpu : 0.0);
         std::printf("startup: Orvena2 with %d plug-in files %.0f ms, without plug-ins %.0f ms, bare Qt main "
                     "window %.0f ms (medians of %zu interleaved rounds): ratio %.2f, without plug-ins %.2f "
                     "(goal <= 1.5)\n",
