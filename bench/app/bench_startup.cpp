@@ -47,7 +47,7 @@
 namespace {
 
 const int kRounds = 15;
-const int kPluginRounds = 7;
+const int kPluginRounds = 11;
 
 // Prints "idle" and the processor time used so far once the event loop has
 // nothing left to do, then quits.
