@@ -66,4 +66,18 @@ QString unquoted(const QString &text, QChar quote)
     return s;
 }
 
+bool isCommandWord(const QString &word)
+{
+    if (word.isEmpty() || word.size() > 64)
+        return false;
+    for (const QChar c : word) {
+        const ushort u = c.unicode();
+        const bool plain = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9')
+                           || u == '_' || u == '-' || u == '.';
+        if (!plain)
+            return false;
+    }
+    return true;
+}
+
 }

@@ -55,6 +55,9 @@ QString secondWord(const QString &reply);
 QString rest(const QString &reply);
 // The text without any occurrence of the quote character.
 QString unquoted(const QString &text, QChar quote);
+// True for a Controller word that may go back into a command line: one word
+// of letters, digits, '_', '-' and '.', at most 64 characters.
+bool isCommandWord(const QString &word);
 }
 
 #endif

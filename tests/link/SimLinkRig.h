@@ -13,6 +13,7 @@
 #include <QList>
 #include <QPair>
 #include <QPixmap>
+#include <QStringList>
 #include <QWidget>
 
 #include <memory>
@@ -28,6 +29,7 @@ public:
     BackendVersions versions;
     QWidget mainWindow;
     unsigned short localPort = 0;   // the link's own UDP port, where tracking data is announced
+    QStringList simArgs;            // extra arguments of the sim (a seed of the suite's own)
 
     virtual ~SimLinkRig()
     {
@@ -42,7 +44,7 @@ public:
     bool startLink(int major, int minor, const QList<QPair<QString, QString>> &params = {},
                    const QString &model = QStringLiteral("0"))
     {
-        if (!sim.start())
+        if (!sim.start(simArgs))
             return false;
         if (!sim.setParam(QStringLiteral("system protocol_version"), QStringLiteral("v%1.%2").arg(major).arg(minor))
             || !sim.setParam(QStringLiteral("system model"), model))
@@ -65,4 +67,13 @@ public:
     }
 
     QStringList lines() { return sim.receivedLines(); }
+    // What changes the Controller: settings and raw commands, not the queries.
+    QStringList changes()
+    {
+        QStringList out;
+        for (const QString &l : lines())
+            if (!l.startsWith(QLatin1String("orvena2 get ")))
+                out << l;
+        return out;
+    }
 };

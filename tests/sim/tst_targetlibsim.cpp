@@ -60,7 +60,7 @@ void TestTargetLibSim::targetsAnswerUpToTheirCount()
     QCOMPARE(value(sim, "targetlib target_bodytype t05"), QByteArray("'fingertracking'"));
     QCOMPARE(value(sim, "targetlib target_bodytype t07"), QByteArray("fingertracking"));
     QCOMPARE(value(sim, "targetlib target_status_calibrated t02"), QByteArray("standard b02"));
-    QCOMPARE(value(sim, "targetlib target_status_calibrated t05"), QByteArray("fingertracking b01"));
+    QCOMPARE(value(sim, "targetlib target_status_calibrated t05"), QByteArray("none"));
     QCOMPARE(value(sim, "targetlib target_status_calibrated t04"), QByteArray("none"));
     QCOMPARE(value(sim, "targetlib target_status_calibrated_custom t01"), QByteArray("standard b01"));
     QCOMPARE(value(sim, "targetlib target_status_calibrated_custom t04"), QByteArray("none"));
@@ -110,6 +110,7 @@ void TestTargetLibSim::calibrateFromTheLibrary()
     QCOMPARE(value(sim, "body targetlib_name standard b03"), QByteArray("Cube_6m"));
     QCOMPARE(value(sim, "body desc standard b03"), QByteArray("\"Cube_6m\""));
     // By short name, into a body that held another target: that one is free again.
+    sim.overrideParameter("targetlib target_status_calibrated t05", "fingertracking b01");
     QCOMPARE(run(sim, "orvena2 body calibrate_from_targetlib fingertracking b01 Hand_R"), QByteArray("orvena2 ok"));
     QCOMPARE(value(sim, "targetlib target_status_calibrated t06"), QByteArray("fingertracking b01"));
     QCOMPARE(value(sim, "targetlib target_status_calibrated t05"), QByteArray("none"));

@@ -25,15 +25,6 @@ public:
     {
         return lines().filter(QRegularExpression(QStringLiteral("^orvena2 set ")));
     }
-    QStringList changes()
-    {
-        // What changes the Controller: settings and raw commands, not the queries.
-        QStringList out;
-        for (const QString &l : lines())
-            if (!l.startsWith(QLatin1String("orvena2 get ")))
-                out << l;
-        return out;
-    }
     static QStringList column(QTableWidget *t, int c)
     {
         QStringList out;
