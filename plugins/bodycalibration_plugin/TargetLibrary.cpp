@@ -891,7 +891,7 @@ bool TargetLibrary::calibrateTheBodies(const QVector<QString> &bodyType, const Q
                 bool ok = false;
                 const double similarity = parts.size() == 3 ? parts.at(2).toDouble(&ok) : 0.0;
                 if (ok && similarity > 1.0) {
-                    QMessageBox warning(QMessageBox::NoIcon, QString(),
+                    QMessageBox warning(QMessageBox::Warning, QString(),
                                         QStringLiteral("Found target ") + shortName
                                             + QStringLiteral(" but similarity is bad!\n"
                                                              "A re-calibration could be necessary."),

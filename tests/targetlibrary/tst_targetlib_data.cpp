@@ -15,6 +15,7 @@ private slots:
     void failedQueries();
     void versions_data();
     void versions();
+    void refreshKeepsRowsOfFailedQueries();
 };
 
 void TestTargetLibData::hundredTargets()
@@ -218,6 +219,39 @@ void TestTargetLibData::versions()
         QVERIFY(wire.indexOf(QStringLiteral("orvena2 get body number_of_types"), check) > check);
     }
     rig.frame.hide();
+}
+
+void TestTargetLibData::refreshKeepsRowsOfFailedQueries()
+{
+    TargetLibRig rig;
+    QVERIFY(rig.start(1, 12));
+    TargetLibrary *page = rig.make();
+    page->update_content();
+    // The Controller's answers change, but the queries of these rows fail.
+    QVERIFY(rig.sim.setParam("targetlib target_status_calibrated t05", "none"));
+    QVERIFY(rig.sim.setParam("targetlib target_status_calibrated t04", "standard b01"));
+    QVERIFY(rig.sim.setParam("targetlib target_name t07", "'Lib_07' \"Renamed\""));
+    QVERIFY(rig.sim.setParam("targetlib target_status_calibrated_custom t08", "none"));
+    const QString refused = QStringLiteral("error orvena2 err -9 \"refused\" @ orvena2 get targetlib ");
+    QVERIFY(rig.sim.fault(refused + "target_status_calibrated t05"));
+    QVERIFY(rig.sim.fault(refused + "target_name t07"));
+    QVERIFY(rig.sim.fault(refused + "target_status_calibrated_custom t08"));
+    page->update_content();
+    QCOMPARE(rig.cell("t05", 4)->text(), QStringLiteral("yes"));
+    QVERIFY(page->targetList().find("t05")->calibrated);
+    QCOMPARE(rig.cell("t07", 2)->text(), QStringLiteral("Left hand (Library target 7)"));
+    QCOMPARE(rig.cell("t08", 4)->text(), QStringLiteral("custom"));
+    // The rows whose queries answered follow the Controller.
+    QCOMPARE(rig.cell("t04", 4)->text(), QStringLiteral("yes"));
+    QCOMPARE(rig.cell("t04", 2)->text(), QStringLiteral("Glasses (Library target 4)"));
+    QVERIFY(rig.cell("t04", 4)->flags() & Qt::ItemIsEnabled);
+    // Again without faults: the rows change.
+    page->update_content();
+    QCOMPARE(rig.cell("t05", 4)->text(), QStringLiteral("no"));
+    QCOMPARE(rig.cell("t05", 4)->flags(), Qt::NoItemFlags);
+    QVERIFY(!page->targetList().find("t05")->calibrated);
+    QCOMPARE(rig.cell("t07", 2)->text(), QStringLiteral("Left hand (Renamed)"));
+    QCOMPARE(rig.cell("t08", 4)->text(), QStringLiteral("no"));
 }
 
 QTEST_MAIN(TestTargetLibData)
