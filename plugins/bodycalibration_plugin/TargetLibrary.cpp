@@ -86,9 +86,19 @@ TargetLibrary::TargetLibrary(IOManager *iom, QWidget *parent, BackendVersions *v
     m_statusTimer.setInterval(kStatusPollMs);
 
     if (!protocolAtLeast(1, 11)) {
+        m_loaded = true;   // nothing to read
         enableDialog(false);
-        return;
     }
+    // The library is read when the page is first used: the dialog makes a
+    // page when the plug-in loads and a fresh one at every opening, so the
+    // program's start asks the Controller nothing.
+}
+
+void TargetLibrary::ensureLoaded()
+{
+    if (m_loaded)
+        return;
+    m_loaded = true;
     enableDialog(true);
     ui.progressBar->setValue(0);
     ui.label_targets->setText(QStringLiteral("found new targets: 0 in current group, 0 total, 0 accepted"));
@@ -295,6 +305,7 @@ void TargetLibrary::set_locked(bool locked)
 
 void TargetLibrary::enableDialog(bool enable)
 {
+    ensureLoaded();
     const bool allowed = protocolAtLeast(1, 11) && m_nextTrackingLibrary;
     const bool e = enable && allowed;
     for (QWidget *w : {static_cast<QWidget *>(ui.label_filter), static_cast<QWidget *>(ui.comboBox_group),
@@ -603,6 +614,7 @@ void TargetLibrary::update_content()
 {
     if (!protocolAtLeast(1, 11))
         return;
+    ensureLoaded();
     QTableWidget *table = ui.tableWidget;
     for (int r = 0; r < table->rowCount(); ++r) {
         table->setRowHidden(r, true);
@@ -630,6 +642,7 @@ void TargetLibrary::update_content()
 void TargetLibrary::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    ensureLoaded();
     enable_if_possible_pushButton_apply(true);
     if (protocolAtLeast(1, 11))
         m_statusTimer.start();

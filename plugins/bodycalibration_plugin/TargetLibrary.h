@@ -113,6 +113,7 @@ private slots:
 
 private:
     bool protocolAtLeast(int major, int minor) const;
+    void ensureLoaded();
     void report(const QString &text);
     void callFrame(const char *slot);
     void callFrame(const char *slot, bool b);
@@ -139,6 +140,7 @@ private:
     bool m_reactToSelectAll = true;
     bool m_nextTrackingLibrary = false;
     int m_foundCount = 0;
+    bool m_loaded = false;   // the library has been read
 };
 
 #endif

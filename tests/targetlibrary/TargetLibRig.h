@@ -59,10 +59,13 @@ public:
         return startLink(major, minor, params);
     }
 
-    // The page inside the frame, as the dialog holds it; show the frame to show it.
+    // The page inside the frame, as the dialog holds it and as an opening
+    // makes it ready (not locked, enabled); show the frame to show it.
     TargetLibrary *make()
     {
         page = std::make_unique<TargetLibrary>(io.get(), &frame, &versions);
+        page->set_locked(false);
+        page->enableDialog(true);
         if (!frame.layout())
             new QVBoxLayout(&frame);
         frame.layout()->addWidget(page.get());

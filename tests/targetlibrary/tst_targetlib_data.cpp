@@ -16,6 +16,7 @@ private slots:
     void versions_data();
     void versions();
     void refreshKeepsRowsOfFailedQueries();
+    void readOnFirstUse();
 };
 
 void TestTargetLibData::hundredTargets()
@@ -252,6 +253,32 @@ void TestTargetLibData::refreshKeepsRowsOfFailedQueries()
     QVERIFY(!page->targetList().find("t05")->calibrated);
     QCOMPARE(rig.cell("t07", 2)->text(), QStringLiteral("Left hand (Renamed)"));
     QCOMPARE(rig.cell("t08", 4)->text(), QStringLiteral("no"));
+}
+
+void TestTargetLibData::readOnFirstUse()
+{
+    // The dialog makes a page when the plug-in loads: that costs nothing. The
+    // first use reads the library, body types first, once per page.
+    TargetLibRig rig;
+    QVERIFY(rig.start(1, 12, {}, false));
+    TargetLibrary page(rig.io.get(), &rig.frame, &rig.versions);
+    QCOMPARE(rig.lines(), QStringList());
+    page.set_locked(false);
+    page.enableDialog(true);
+    const QStringList wire = rig.lines();
+    QCOMPARE(wire.first(), QStringLiteral("orvena2 get cal available targetlib"));
+    QVERIFY(isOrderedSubsequence(wire, {"orvena2 get body number_of_types", "orvena2 get targetlib number_of_targets",
+                                        "orvena2 get targetlib target_name t01",
+                                        "orvena2 get targetlib target_status_calibrated t01",
+                                        "orvena2 get targetlib target_bodytype t01",
+                                        "orvena2 get targetlib number_of_groups",
+                                        "orvena2 get targetlib number_of_target_aliases t01",
+                                        "orvena2 get cal available targetlib"}));
+    QCOMPARE(page.targetList().count(), 8);
+    rig.sim.clearLog();
+    page.update_content();
+    QVERIFY(!rig.lines().contains(QStringLiteral("orvena2 get targetlib number_of_targets")));
+    QVERIFY(!rig.lines().contains(QStringLiteral("orvena2 get targetlib number_of_groups")));
 }
 
 QTEST_MAIN(TestTargetLibData)
