@@ -17,6 +17,8 @@ private slots:
     void versions();
     void refreshKeepsRowsOfFailedQueries();
     void readOnFirstUse();
+    void calibrateButton_data();
+    void calibrateButton();
 };
 
 void TestTargetLibData::hundredTargets()
@@ -279,6 +281,39 @@ void TestTargetLibData::readOnFirstUse()
     page.update_content();
     QVERIFY(!rig.lines().contains(QStringLiteral("orvena2 get targetlib number_of_targets")));
     QVERIFY(!rig.lines().contains(QStringLiteral("orvena2 get targetlib number_of_groups")));
+}
+
+void TestTargetLibData::calibrateButton_data()
+{
+    QTest::addColumn<bool>("locked");
+    QTest::addColumn<bool>("enable");
+    QTest::addColumn<QString>("available");   // "fail": the query is refused
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("available") << false << true << "yes" << true << true;
+    QTest::newRow("page disabled") << false << false << "yes" << true << false;
+    QTest::newRow("not available") << false << true << "no" << true << false;
+    QTest::newRow("query fails") << false << true << "fail" << true << false;
+    QTest::newRow("locked") << true << true << "yes" << false << false;
+}
+
+void TestTargetLibData::calibrateButton()
+{
+    QFETCH(bool, locked);
+    QFETCH(bool, enable);
+    QFETCH(QString, available);
+    TargetLibRig rig;
+    QVERIFY(rig.start(1, 12, {}, false));
+    TargetLibrary *page = rig.make();
+    if (available == QLatin1String("fail"))
+        QVERIFY(rig.sim.fault("error orvena2 err -9 \"refused\" @ orvena2 get cal available targetlib"));
+    else
+        QVERIFY(rig.sim.setParam("cal available targetlib", available));
+    rig.sim.clearLog();
+    page->set_locked(locked);
+    page->enableCalibrateButton(enable);
+    QTEST(rig.lines().contains(QStringLiteral("orvena2 get cal available targetlib")), "asked");
+    QTEST(rig.button("pushButton_calibrate")->isEnabled(), "enabled");
 }
 
 QTEST_MAIN(TestTargetLibData)
