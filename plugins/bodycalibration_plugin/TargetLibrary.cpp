@@ -310,9 +310,12 @@ void TargetLibrary::enableDialog(bool enable)
     const bool e = enable && allowed;
     for (QWidget *w : {static_cast<QWidget *>(ui.label_filter), static_cast<QWidget *>(ui.comboBox_group),
                        static_cast<QWidget *>(ui.checkBox_selectAll), static_cast<QWidget *>(ui.tableWidget),
-                       static_cast<QWidget *>(ui.label_targets), static_cast<QWidget *>(ui.progressBar),
-                       static_cast<QWidget *>(ui.pushButton_cancel), static_cast<QWidget *>(ui.pushButton_apply)})
+                       static_cast<QWidget *>(ui.label_targets), static_cast<QWidget *>(ui.progressBar)})
         w->setEnabled(e);
+    // Cancel only while a run goes on, Apply only with a target accepted: the
+    // page is enabled again after the other page's calibrations too.
+    ui.pushButton_cancel->setEnabled(e && m_runTimer.isActive());
+    enable_if_possible_pushButton_apply(e);
     enableCalibrateButton(e);
     ui.label_info->setVisible(!allowed);
 }

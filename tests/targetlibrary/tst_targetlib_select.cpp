@@ -12,6 +12,7 @@ private slots:
     void acceptAll();
     void losingTrackingKeepsTheCheckMark();
     void rowsWithoutCells();
+    void enabledAgainAfterTheOtherPage();
 };
 
 void TestTargetLibSelect::foundTargets()
@@ -155,6 +156,30 @@ void TestTargetLibSelect::rowsWithoutCells()
     QVERIFY(rig.button("pushButton_apply")->isEnabled());
     rig.selectAll()->setChecked(false);
     QVERIFY(!rig.acceptChecked("t99"));
+}
+
+void TestTargetLibSelect::enabledAgainAfterTheOtherPage()
+{
+    // The custom page's run disables this page and enables it again: Cancel
+    // and Apply follow the page's own state, not the switch.
+    TargetLibRig rig;
+    QVERIFY(rig.start(1, 12));
+    TargetLibrary *page = rig.make();
+    page->update_content();
+    page->enableDialog(false);
+    QVERIFY(!rig.table()->isEnabled());
+    QVERIFY(!rig.button("pushButton_apply")->isEnabled());
+    page->enableDialog(true);
+    QVERIFY(rig.table()->isEnabled());
+    QVERIFY(rig.button("pushButton_calibrate")->isEnabled());
+    QVERIFY(!rig.button("pushButton_cancel")->isEnabled());
+    QVERIFY(!rig.button("pushButton_apply")->isEnabled());
+    rig.setTracked("t03", "yes");
+    rig.refresh();
+    rig.cell("t03", 5)->setCheckState(Qt::Checked);
+    page->enableDialog(false);
+    page->enableDialog(true);
+    QVERIFY(rig.button("pushButton_apply")->isEnabled());
 }
 
 QTEST_MAIN(TestTargetLibSelect)
