@@ -194,6 +194,14 @@ void ParameterStore::put(const QByteArray &name, const QByteArray &value)
         write(global_, name, value, false, true);
 }
 
+void ParameterStore::remove(const QByteArray &name)
+{
+    const QByteArray key = normalizeKey(name);
+    if (Map *active = activeMap())
+        active->remove(key);
+    global_.remove(key);
+}
+
 void ParameterStore::putReadOnly(const QByteArray &name, const QByteArray &value)
 {
     write(global_, name, value, true, false);

@@ -58,6 +58,8 @@ public:
     // A write from a simulator: like set() but ignores read-only.
     void put(const QByteArray &name, const QByteArray &value);
     void putReadOnly(const QByteArray &name, const QByteArray &value);
+    // A simulator forgets a parameter (active configuration and global).
+    void remove(const QByteArray &name);
 
     // Number of words, from `from` on, that form the longest known parameter; 0 when none.
     int longestKnownPrefix(const QVector<simwords::Word> &words, int from) const;

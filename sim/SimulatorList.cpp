@@ -2,6 +2,7 @@
 
 #include "BodyAdminSim.h"
 #include "BodySim.h"
+#include "BodyAdjustSim.h"
 #include "CalibrationSim.h"
 #include "CameraSim.h"
 #include "CascadeSim.h"
@@ -54,4 +55,5 @@ void addStandardSimulators(SimController &sim)
     sim.addSimulator(std::make_unique<InertialSim>(sim));
     sim.addSimulator(std::make_unique<BodyAdminSim>(sim));
     sim.addSimulator(std::make_unique<NavrodSim>(sim));
+    sim.addSimulator(std::make_unique<BodyAdjustSim>(sim));
 }

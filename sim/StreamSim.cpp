@@ -5,6 +5,8 @@
 #include "SimController.h"
 #include "TrackingScene.h"
 
+#include <algorithm>
+
 namespace {
 
 // Bounds on the counts from the store, so that a seed or an operator's set
@@ -21,6 +23,33 @@ const int kMaxHumans = 4;
 QByteArray bodyName(int index)
 {
     return 'b' + QByteArray::number(index + 1).rightJustified(2, '0');
+}
+
+// "x y z rx ry rz" holds the item still there; "untracked" streams it with
+// quality -1; anything else (or nothing) lets it move.
+FixedPose fixedPose(const std::optional<QByteArray> &value)
+{
+    FixedPose f;
+    if (!value)
+        return f;
+    const QVector<simwords::Word> words = simwords::split(*value);
+    if (words.size() == 1 && words.at(0).text == "untracked") {
+        f.lost = true;
+        return f;
+    }
+    if (words.size() != 6)
+        return f;
+    double v[6];
+    for (int i = 0; i < 6; ++i) {
+        bool ok = false;
+        v[i] = words.at(i).text.toDouble(&ok);
+        if (!ok || !(qAbs(v[i]) < 1e6))
+            return f;
+    }
+    f.fixed = true;
+    std::copy(v, v + 3, f.position);
+    std::copy(v + 3, v + 6, f.angles);
+    return f;
 }
 
 } // namespace
@@ -146,8 +175,14 @@ QByteArray StreamSim::buildFrame(quint32 frame, double t, const QList<QByteArray
             const int state = sim_.store().value("sim stream body_state " + bodyName(i)).value_or("-1").trimmed().toInt(&ok);
             s.bodyState.append(ok ? qBound(-1, state, 255) : -1);
         }
+        for (int i = 0; i < s.bodies; ++i)
+            s.bodyPose.append(fixedPose(sim_.store().value("sim stream body_pose " + bodyName(i))));
         s.head = sim_.store().value("navrod multiuser_with_head").value_or("no").trimmed() == "yes"
                  && storeInt("body number_of_bodies multiusernavrod_head", 0, kMaxBodies) > 0;
+    }
+    if (keys.contains("6df") || keys.contains("6df2")) {
+        for (int j = 0; j < s.navrods; ++j)
+            s.navrodPose.append(fixedPose(sim_.store().value("sim stream navrod_pose " + bodyName(j))));
     }
     if (keys.contains("6dmt2")) {
         for (int k = 0; k < s.tools; ++k) {

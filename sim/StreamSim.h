@@ -23,6 +23,9 @@
 // "6di" state. While "navrod multiuser_with_head" is yes and "body
 // number_of_bodies multiusernavrod_head" is above 0, the head target comes
 // first with id 0 and the standard bodies follow from id 1.
+// "sim stream body_pose bNN" and "sim stream navrod_pose bNN" hold a standard
+// body or device still at "x y z rx ry rz" (mm, degrees), or stream it with
+// quality -1 when set to "untracked".
 #pragma once
 
 #include "Simulator.h"

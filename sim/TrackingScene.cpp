@@ -310,7 +310,18 @@ struct ListedBody {
     int id;
     int index;   // standard body index; -1 for the head
     Pose pose;
+    bool lost = false;
 };
+
+// Where a held item is, or its free path; `lost` tells an untracked one.
+Pose heldOr(const QVector<FixedPose> &held, int i, const Pose &free, bool *lost)
+{
+    const FixedPose f = held.value(i);
+    *lost = f.lost;
+    if (!f.fixed)
+        return free;
+    return {{f.position[0], f.position[1], f.position[2]}, fromAngles(f.angles[0], f.angles[1], f.angles[2])};
+}
 
 QVector<ListedBody> listedBodies(const SceneSetup &s, double t)
 {
@@ -319,8 +330,11 @@ QVector<ListedBody> listedBodies(const SceneSetup &s, double t)
     if (s.head)
         out.append({0, -1, headTarget(t)});
     for (int i = 0; i < s.bodies; ++i) {
-        if (!s.bodyMissing.value(i, false))
-            out.append({i + shift, i, standardBody(i, t)});
+        if (s.bodyMissing.value(i, false))
+            continue;
+        bool lost = false;
+        const Pose pose = heldOr(s.bodyPose, i, standardBody(i, t), &lost);
+        out.append({i + shift, i, pose, lost});
     }
     return out;
 }
@@ -330,7 +344,7 @@ void line6d(QByteArray &out, const SceneSetup &s, double t)
     const QVector<ListedBody> bodies = listedBodies(s, t);
     out += "6d " + integer(bodies.size());
     for (const ListedBody &b : bodies) {
-        out += " [" + integer(b.id) + " 1.000]";
+        out += " [" + integer(b.id) + (b.lost ? " -1.000]" : " 1.000]");
         putPositionAngles(out, b.pose);
         putRotation(out, b.pose.r);
     }
@@ -340,8 +354,9 @@ void line6df(QByteArray &out, const SceneSetup &s, double t)
 {
     out += "6df " + integer(s.navrods);
     for (int j = 0; j < s.navrods; ++j) {
-        const Pose pose = navrod(j, t);
-        out += " [" + integer(j) + " 1.000 " + integer(navrodOldWord(s, j, t)) + ']';
+        bool lost = false;
+        const Pose pose = heldOr(s.navrodPose, j, navrod(j, t), &lost);
+        out += " [" + integer(j) + (lost ? " -1.000 " : " 1.000 ") + integer(navrodOldWord(s, j, t)) + ']';
         putPosition(out, pose.p);
         putRotation(out, pose.r);
     }
@@ -351,9 +366,10 @@ void line6df2(QByteArray &out, const SceneSetup &s, double t)
 {
     out += "6df2 " + integer(s.navrods) + ' ' + integer(s.navrods);
     for (int j = 0; j < s.navrods; ++j) {
-        const Pose pose = navrod(j, t);
+        bool lost = false;
+        const Pose pose = heldOr(s.navrodPose, j, navrod(j, t), &lost);
         const std::array<double, 2> stick = joystick(j, t);
-        out += " [" + integer(j) + " 1.000 " + integer(kNavrodButtons) + ' ' + integer(kNavrodControllers) + ']';
+        out += " [" + integer(j) + (lost ? " -1.000 " : " 1.000 ") + integer(kNavrodButtons) + ' ' + integer(kNavrodControllers) + ']';
         putPosition(out, pose.p);
         putRotation(out, pose.r);
         out += '[' + integer(navrodWord(s, j)) + ' ' + num(stick[0]) + ' ' + num(stick[1]) + ']';

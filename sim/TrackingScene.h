@@ -38,6 +38,15 @@ struct ToolHold {
     bool lost = false;           // streamed with quality -1
 };
 
+// An item a test or the demo holds still: at a fixed pose (angles in degrees,
+// R = Rx·Ry·Rz), or out of sight (streamed with quality -1).
+struct FixedPose {
+    bool fixed = false;
+    bool lost = false;
+    double position[3] = {0.0, 0.0, 0.0};
+    double angles[3] = {0.0, 0.0, 0.0};
+};
+
 // How many items of each kind the volume holds (already bounded by the caller).
 struct SceneSetup {
     int bodies = 0;              // standard bodies: "6d", "6di"
@@ -45,6 +54,8 @@ struct SceneSetup {
     QVector<bool> bodyMissing;   // per standard body: left out of "6d" and "6di"
     QVector<int> bodyState;      // per standard body: "6di" state to report; -1 (or none) the usual one
     bool head = false;           // multi-user head target: id 0, the standard bodies follow from id 1
+    QVector<FixedPose> bodyPose; // per standard body; bodies beyond the list move freely
+    QVector<FixedPose> navrodPose; // per device; devices beyond the list move freely
     int markers = 0;             // single markers: "3d"
     int cameras = 0;             // one "2dmon" line each
     QVector<CameraImage> images; // per camera; cameras beyond the list see the moving markers
