@@ -51,7 +51,10 @@ bsMatrix& bsQuaternion::toMatrix(bsMatrix& m) const
 bsQuaternion& bsQuaternion::fromMatrix(const bsMatrix& m)
 {
     const double trace = m(0, 0) + m(1, 1) + m(2, 2) + 1;
-    if (trace > 0) {
+    // Near a half turn the trace is rounding noise (a few 1e-16 above zero for
+    // a computed 180-degree frame) and dividing by its root gives a null
+    // quaternion; the other cases are exact there.
+    if (trace > 1e-6) {
         const double s = 0.5 / std::sqrt(trace);
         w = 0.25 / s;
         x = (m(2, 1) - m(1, 2)) * s;

@@ -760,6 +760,14 @@ void TestMathTypes::quaternionFromMatrixCases_data()
     bsVector d(1, 1, 0);
     d.normalize();
     QTest::newRow("case 4: 180 about x+y") << bsMatrix().rotation(180, d) << bsQuaternion(h, h, 0, 0);
+    // A half turn as computed from two directions: the trace rounds to just
+    // above -1.
+    bsMatrix rounded;
+    rounded.setIdentity();
+    rounded.setColumn(0, bsVector(-0.70710678118654746, -0.70710678118654746, 0), 0);
+    rounded.setColumn(1, bsVector(-0.70710678118654757, 0.70710678118654757, 0), 0);
+    rounded.setColumn(2, bsVector(0, 0, -1), 0);
+    QTest::newRow("rounded half turn") << rounded << bsQuaternion(0.38268343236508978, -0.92387953251128674, 0, 0);
 }
 
 void TestMathTypes::quaternionFromMatrixCases()
