@@ -192,17 +192,19 @@ void TestBodyDialog::applyMovesTheMarkers()
     rig.open([&] {
         rig.dlg->ui.body_name->setCurrentIndex(0);
         loaded = rig.dlg->view()->getBodyNumMarker();
-        rig.dlg->view()->set_origin_to_cog();
+        rig.dlg->ui.set_origin_cog_button->click();
         applyBefore = rig.dlg->ui.apply_button->isEnabled();
         rig.sim.clearLog();
         QTest::mouseClick(rig.dlg->ui.apply_button, Qt::LeftButton);
         applyAfter = rig.dlg->ui.apply_button->isEnabled();
+        // OK keeps what was applied.
+        rig.dlg->ui.ok_button->click();
     });
     QCOMPARE(loaded, 6);
     QVERIFY(applyBefore);
     QVERIFY(!applyAfter);
     const QStringList writes = rig.writes();
-    QCOMPARE(writes.size(), 3);
+    QVERIFY2(writes.size() == 4 && writes[3] == "orvena2 tracking stop", qPrintable(writes.join('\n')));
     QCOMPARE(writes[0], QStringLiteral("orvena2 tracking stop"));
     QVERIFY2(writes[1].startsWith("orvena2 body transform standard b01 -38.333 -38.333 -20.000 1.00000000 0.00000000 "
                                   "0.00000000 0.00000000 1.00000000"),
@@ -230,10 +232,11 @@ void TestBodyDialog::cancelUndoesTwoAppliesWithOneInverse()
         rig.dlg->ui.body_name->setCurrentIndex(0);
         // Origin to the centre of gravity, then the axes turned about z: the
         // two do not commute.
-        rig.dlg->view()->set_origin_to_cog();
+        rig.dlg->ui.set_origin_cog_button->click();
         rig.dlg->ui.apply_button->click();
         rig.dlg->view()->rotateBody(0, 0, 90);
         emit rig.dlg->view()->storeBodyRequest();
+        QVERIFY(rig.dlg->ui.apply_button->isEnabled());
         rig.dlg->ui.apply_button->click();
         afterApplies = startingWith(rig.lines(), "orvena2 body transform");
         rig.sim.clearLog();
@@ -257,7 +260,7 @@ void TestBodyDialog::refusedTransformIsNotUndone()
     QList<bool> changed;
     rig.open([&] {
         rig.dlg->ui.body_name->setCurrentIndex(0);
-        rig.dlg->view()->set_origin_to_cog();
+        rig.dlg->ui.set_origin_cog_button->click();
         rig.dlg->ui.apply_button->click();
         changed = rig.dlg->bodyChanged();
         rig.sim.clearLog();
@@ -319,7 +322,7 @@ void TestBodyDialog::deleteUndoRedo()
     QCOMPARE(afterRedo, 5);
     QCOMPARE(simCountAfterRedo, QStringLiteral("5"));
     QVERIFY(!redoAfterRedo);
-    QVERIFY(startingWith(rig.lines(), "orvena2 body delete_marker standard b01 m05").size() == 2);
+    QCOMPARE(startingWith(rig.lines(), "orvena2 body delete_marker standard b01 m05").size(), 1);
     QCOMPARE(rig.sim.param("body number_of_marker standard b01"), QStringLiteral("6"));
     QVERIFY(near(rig.marker("standard b01", 6), kSeedB01[5], 0.0005));
     QCOMPARE(answers.boxTexts().size(), 1);
@@ -465,8 +468,13 @@ void TestBodyDialog::onlineViewFollowsTheTrackedPose()
         r10 = rig.dlg->view()->getTrackedBodyOrientation().data(1, 0);
         QTRY_VERIFY_WITH_TIMEOUT(rig.dlg->ui.adjust_axes_to_room_button->isEnabled(), 5000);
         roomButton = true;
-        // Out of sight: the room buttons follow.
+        // Quality -1: the kept rotation is reset, the buttons stay.
         QVERIFY(rig.sim.setParam("sim stream body_pose b01", "untracked"));
+        QTRY_VERIFY_WITH_TIMEOUT(std::fabs(rig.dlg->view()->getTrackedBodyOrientation().data(0, 0) - 1.0) < 1e-6,
+                                 5000);
+        QVERIFY(rig.dlg->ui.adjust_axes_to_room_button->isEnabled());
+        // Left out of the line: not tracked, the room buttons follow.
+        QVERIFY(rig.sim.setParam("sim stream body_missing b01", "yes"));
         QTRY_VERIFY_WITH_TIMEOUT(!rig.dlg->ui.adjust_axes_to_room_button->isEnabled(), 5000);
     });
     QVERIFY(checkable);
