@@ -402,6 +402,13 @@ void BodyAdjustmentDialog::refreshTablesFromView()
     body_table->update_table_widgets(canvas->give_data_with_emissions());
 }
 
+// After a coordinate-system button: Apply becomes possible, the tables follow.
+void BodyAdjustmentDialog::coordinateSystemSet()
+{
+    ui.apply_button->setEnabled(true);
+    refreshTablesFromView();
+}
+
 void BodyAdjustmentDialog::table_body_change()
 {
     refreshTablesFromView();
@@ -410,22 +417,19 @@ void BodyAdjustmentDialog::table_body_change()
 void BodyAdjustmentDialog::set_origin_to_marker()
 {
     canvas->setOriginToMarker();
-    ui.apply_button->setEnabled(true);
-    refreshTablesFromView();
+    coordinateSystemSet();
 }
 
 void BodyAdjustmentDialog::on_set_origin_cog_button_clicked()
 {
     canvas->set_origin_to_cog();
-    ui.apply_button->setEnabled(true);
-    refreshTablesFromView();
+    coordinateSystemSet();
 }
 
 void BodyAdjustmentDialog::set_axis()
 {
     set_axis_dialog->exec();
-    ui.apply_button->setEnabled(true);
-    refreshTablesFromView();
+    coordinateSystemSet();
 }
 
 void BodyAdjustmentDialog::on_adjust_axes_to_room_button_clicked()
@@ -433,8 +437,7 @@ void BodyAdjustmentDialog::on_adjust_axes_to_room_button_clicked()
     if (!online)
         return;
     canvas->setParallelAxes();
-    ui.apply_button->setEnabled(true);
-    refreshTablesFromView();
+    coordinateSystemSet();
 }
 
 void BodyAdjustmentDialog::on_pushButton_due_to_room_clicked()
@@ -442,8 +445,7 @@ void BodyAdjustmentDialog::on_pushButton_due_to_room_clicked()
     if (!online)
         return;
     canvas->set_due_to_room_cog();
-    ui.apply_button->setEnabled(true);
-    refreshTablesFromView();
+    coordinateSystemSet();
 }
 
 void BodyAdjustmentDialog::on_pushButton_due_to_room_0_clicked()
@@ -451,15 +453,13 @@ void BodyAdjustmentDialog::on_pushButton_due_to_room_0_clicked()
     if (!online)
         return;
     canvas->set_due_to_room_marker();
-    ui.apply_button->setEnabled(true);
-    refreshTablesFromView();
+    coordinateSystemSet();
 }
 
 void BodyAdjustmentDialog::on_pushButton_due_to_body_clicked()
 {
     canvas->set_due_to_body();
-    ui.apply_button->setEnabled(true);
-    refreshTablesFromView();
+    coordinateSystemSet();
 }
 
 // ---- emission controls (their tab is removed; kept for the form's slots)
@@ -699,6 +699,7 @@ void BodyAdjustmentDialog::update_current_body(int index, bool show_msg)
 {
     track_timer->stop();
     tracker.setBody(BodyTracking::None, -1);
+    tracker.resetQuality();
 
     if (index == -1) {
         unloadFromView();
@@ -794,6 +795,7 @@ void BodyAdjustmentDialog::update_after_apply(int index)
 {
     track_timer->stop();
     tracker.setBody(BodyTracking::None, -1);
+    tracker.resetQuality();
     if (!canvas->isBodyLoaded() && !canvas->isBodyModified()) {
         track_timer->start();
         return;

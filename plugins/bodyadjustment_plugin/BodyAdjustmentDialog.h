@@ -163,6 +163,7 @@ private:
     void reloadView();
     void keepViewAndUnload();
     void refreshTablesFromView();
+    void coordinateSystemSet();
     void goOffline();
     void report(const char *text);
     bool protocolAtLeast(int major, int minor) const;

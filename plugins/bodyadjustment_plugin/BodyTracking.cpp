@@ -192,6 +192,13 @@ void BodyTracking::takeNavrod(int id, float quality, int buttonWord, const float
     setRotation(navrod_.rot, r);
 }
 
+void BodyTracking::resetQuality()
+{
+    std::lock_guard<std::mutex> lock(track_mutex);
+    standard_body.quality = -1.0f;
+    navrod_.quality = -1.0f;
+}
+
 standard_body_type BodyTracking::standardBody()
 {
     std::lock_guard<std::mutex> lock(track_mutex);

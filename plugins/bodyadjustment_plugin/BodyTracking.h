@@ -67,6 +67,8 @@ public:
         bodyIndex_ = bodyIndex;
     }
     void setMultiUserWithHead(bool on) { withHead_ = on; }
+    // GUI thread, when a body is (re)loaded: both records count as not tracked.
+    void resetQuality();
 
     // GUI thread: copies of the records under the lock.
     standard_body_type standardBody();

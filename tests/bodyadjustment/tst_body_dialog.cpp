@@ -88,6 +88,10 @@ private slots:
     void cancelUndoesTwoAppliesWithOneInverse();
     void refusedTransformIsNotUndone();
     void deleteUndoRedo();
+    void undoCopyStaysWithItsBody();
+    void switchingAsksToApply_data();
+    void switchingAsksToApply();
+    void lockedConfiguration();
     void writingEmissions_data();
     void writingEmissions();
     void tooManyMarkersFailTheRead();
@@ -95,6 +99,7 @@ private slots:
     void busRequestAnsweredOnce();
     void yKeyWithNativeModifiers();
     void onlineViewFollowsTheTrackedPose();
+    void unreadableEntryGoesOfflineOnce();
     void module();
     void setAxisDialog_data();
     void setAxisDialog();
@@ -225,7 +230,7 @@ void TestBodyDialog::cancelUndoesTwoAppliesWithOneInverse()
 {
     BodyRig rig;
     QVERIFY2(rig.start(), qPrintable(rig.error));
-    ModalAnswerer answers;
+    ModalAnswerer answers("QMessageBox");
     answers.answer("Yes");
     QStringList afterApplies;
     rig.open([&] {
@@ -255,7 +260,7 @@ void TestBodyDialog::refusedTransformIsNotUndone()
     BodyRig rig;
     QVERIFY2(rig.start(), qPrintable(rig.error));
     QVERIFY(rig.sim.fault("error orvena2 err -6 \"refused\" @ orvena2 body transform"));
-    ModalAnswerer answers;
+    ModalAnswerer answers("QMessageBox");
     answers.setFallback("Yes");
     QList<bool> changed;
     rig.open([&] {
@@ -277,7 +282,7 @@ void TestBodyDialog::deleteUndoRedo()
 {
     BodyRig rig;
     QVERIFY2(rig.start(1, 17), qPrintable(rig.error));
-    ModalAnswerer answers;
+    ModalAnswerer answers("QMessageBox");
     answers.setFallback("OK");
     int afterDelete = 0, afterUndo = 0, afterRedo = 0;
     bool undoAfterDelete = false, redoAfterUndo = false, redoAfterRedo = true, deleteEnabled = false;
@@ -326,6 +331,89 @@ void TestBodyDialog::deleteUndoRedo()
     QCOMPARE(rig.sim.param("body number_of_marker standard b01"), QStringLiteral("6"));
     QVERIFY(near(rig.marker("standard b01", 6), kSeedB01[5], 0.0005));
     QCOMPARE(answers.boxTexts().size(), 1);
+}
+
+void TestBodyDialog::undoCopyStaysWithItsBody()
+{
+    BodyRig rig;
+    QVERIFY2(rig.start(1, 17), qPrintable(rig.error));
+    ModalAnswerer answers("QMessageBox");
+    answers.setFallback("OK");
+    rig.open([&] {
+        rig.dlg->ui.body_name->setCurrentIndex(0);
+        GLCanvas *view = rig.dlg->view();
+        view->checkSelection(view->body()->markers().at(0));
+        rig.dlg->deleteMarker();
+        // Another body in the view; Cancel puts the copy back where it came from.
+        rig.dlg->ui.body_name->setCurrentIndex(3);
+        rig.sim.clearLog();
+        static_cast<QDialog *>(rig.dlg.get())->reject();
+    });
+    const QStringList writes = rig.writes();
+    QVERIFY(startingWith(writes, "orvena2 set body number_of_marker navrod").isEmpty());
+    QVERIFY(startingWith(writes, "orvena2 set body marker navrod").isEmpty());
+    QCOMPARE(writes.value(0), QStringLiteral("orvena2 set body number_of_marker standard b01 6"));
+    QCOMPARE(rig.sim.param("body number_of_marker navrod b01"), QStringLiteral("5"));
+    QVERIFY(near(rig.marker("standard b01", 1), kSeedB01[0], 0.0005));
+    QVERIFY(near(rig.marker("standard b01", 2), kSeedB01[1], 0.0005));
+}
+
+void TestBodyDialog::switchingAsksToApply_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<int>("transforms");
+    QTest::newRow("Yes") << "Yes" << 1;
+    QTest::newRow("No") << "No" << 0;
+}
+
+void TestBodyDialog::switchingAsksToApply()
+{
+    QFETCH(QString, answer);
+    QFETCH(int, transforms);
+    BodyRig rig;
+    QVERIFY2(rig.start(), qPrintable(rig.error));
+    ModalAnswerer answers("QMessageBox");
+    answers.answer(answer);
+    QList<bool> changed;
+    QString kindAfter;
+    rig.open([&] {
+        rig.dlg->ui.body_name->setCurrentIndex(0);
+        rig.dlg->ui.set_origin_cog_button->click();
+        rig.sim.clearLog();
+        rig.dlg->ui.body_name->setCurrentIndex(3);
+        kindAfter = rig.dlg->bodyKind();
+        changed = rig.dlg->bodyChanged();
+        rig.dlg->ui.ok_button->click();
+    });
+    QCOMPARE(answers.boxTexts(), QStringList{"Apply the changes?"});
+    const QStringList sent = startingWith(rig.lines(), "orvena2 body transform");
+    QCOMPARE(sent.size(), transforms);
+    if (transforms)
+        QVERIFY(sent[0].startsWith("orvena2 body transform standard b01 -38.333"));
+    QCOMPARE(changed.value(0), transforms == 1);
+    QCOMPARE(kindAfter, QStringLiteral("navrod"));
+}
+
+void TestBodyDialog::lockedConfiguration()
+{
+    BodyRig rig;
+    QVERIFY2(rig.start(), qPrintable(rig.error));
+    char reply[IOManager::kReplySize] = {0};
+    QCOMPARE(rig.io->execute_cmd(reply, "orvena2 set config new_password \"secret\""), 0);
+    bool tabs = true, cog = true, view = false, origin = true;
+    rig.open([&] {
+        rig.dlg->ui.body_name->setCurrentIndex(0);
+        GLCanvas *v = rig.dlg->view();
+        v->checkSelection(v->body()->markers().at(0));
+        tabs = rig.dlg->ui.tabWidget->widget(0)->isEnabled() || rig.dlg->ui.tabWidget->widget(1)->isEnabled();
+        cog = rig.dlg->ui.set_origin_cog_button->isEnabled();
+        origin = rig.dlg->ui.set_origin_button->isEnabled();
+        view = rig.dlg->ui.pos_xyzWidget->isEnabled() && rig.dlg->ui.reset_view_button->isEnabled();
+    });
+    QVERIFY(!tabs);
+    QVERIFY(!cog);
+    QVERIFY(!origin);
+    QVERIFY(view);
 }
 
 void TestBodyDialog::writingEmissions_data()
@@ -481,6 +569,34 @@ void TestBodyDialog::onlineViewFollowsTheTrackedPose()
     QVERIFY(roomButton);
     QVERIFY(std::fabs(r01 + 1.0) < 1e-3);
     QVERIFY(std::fabs(r10 - 1.0) < 1e-3);
+}
+
+void TestBodyDialog::unreadableEntryGoesOfflineOnce()
+{
+    BodyRig rig;
+    QVERIFY2(rig.start(), qPrintable(rig.error));
+    QVERIFY(rig.sim.setMeasurementState("mea"));
+    ModalAnswerer answers("QMessageBox");
+    answers.setFallback("OK");
+    bool online = true, loaded = true;
+    rig.open([&] {
+        QComboBox *list = rig.dlg->ui.body_name;
+        list->setCurrentIndex(0);
+        rig.dlg->ui.online_checkbox->click();
+        QVERIFY(rig.dlg->isOnline());
+        // An entry whose data cannot be decoded: no kind to follow.
+        list->addItem(QStringLiteral("broken"), QStringLiteral("standard|1"));
+        list->setCurrentIndex(list->count() - 1);
+        loaded = rig.dlg->view()->isBodyLoaded();
+        QTRY_VERIFY_WITH_TIMEOUT(answers.seen() == 1, 5000);
+        QTest::qWait(300);   // ten ticks of the timer
+        online = rig.dlg->isOnline();
+    });
+    QCOMPARE(answers.titles(), QStringList{"[Orvenalib] Error"});
+    QCOMPARE(answers.boxTexts(), QStringList{"Unknown body type.\nGoing offline..."});
+    QVERIFY(!online);
+    // Nothing of the body shown before stays for the broken entry.
+    QVERIFY(!loaded);
 }
 
 void TestBodyDialog::module()
