@@ -769,11 +769,12 @@ void BodyAdjustmentDialog::update_current_body(int index, bool show_msg)
         default_button_setting(true, true);
     }
 
-    active_online_checkbox();
     {
+        // Already handled here: a highlighted entry becomes the current one.
         const QSignalBlocker blocker(ui.body_name);
         ui.body_name->setCurrentIndex(index);
     }
+    active_online_checkbox();
     track_timer->start();
 }
 
