@@ -518,8 +518,9 @@ void TestBodyDialogs::saveList_data()
 
     QTest::newRow("all types") << "" << "Standard body 02"
                                << QStringList{"Glasses (Standard body 01)", "Standard body 02",
-                                              "Left hand (Hand target 01)", "Probe (Measurement tool 01)"}
-                               << QStringList{"standard b01", "standard b02", "fingertracking b01", "measurementtool b01"}
+                                              "Left hand (Hand target 01)", "Probe (Measurement tool 01)", "Navrod 01"}
+                               << QStringList{"standard b01", "standard b02", "fingertracking b01", "measurementtool b01",
+                                              "navrod b01"}
                                << QList<int>{1};
     QTest::newRow("one type") << "fingertracking" << ""
                               << QStringList{"Left hand (Hand target 01)"} << QStringList{"fingertracking b01"}
@@ -585,7 +586,9 @@ void TestBodyDialogs::bodyFileContent_data()
     QTest::addColumn<QByteArray>("content");
 
     QTest::newRow("standard body with extras") << "standard b01" << 12 << ""
-        << QByteArray("4\n0.000 0.000 0.000\n100.000 0.000 0.000\n0.000 100.000 0.000\n0.000 0.000 100.000\n"
+        << QByteArray("6\n0.000 0.000 0.000 em 0.000 0.000 1.000 70.0\n120.000 0.000 0.000 em 1.000 0.000 0.000 70.0\n"
+                      "0.000 80.000 0.000 em 0.000 1.000 0.000 70.0\n40.000 40.000 60.000 em 0.000 0.000 1.000 60.0\n"
+                      "100.000 60.000 20.000 em 0.707 0.707 0.000 60.0\n-30.000 50.000 40.000 em -0.707 0.000 0.707 60.0\n"
                       "\n# Description\nGlasses\n\n# Minimum number of stereo markers\n3\n");
     QTest::newRow("five-DOF cylinder body") << "standard b02" << 12 << ""
         << QByteArray("3\n0.000 0.000 0.000 cyl 0.000 0.000 1.000 6.500\n0.000 0.000 40.000 cyl 0.000 0.000 1.000 6.500\n"
@@ -691,7 +694,7 @@ void TestBodyDialogs::saveSingleFile()
         dlg.on_pushButton_save_clicked();
         QCOMPARE(answers.titles(), (QStringList{"Save body calibration file", "Save Body Calibration Files"}));
         QCOMPARE(answers.texts().value(1), "Body calibration data successfully written to the file\n" + sub + "/glasses.txt");
-        QVERIFY(readFile(sub + "/glasses.txt").startsWith("4\n0.000 0.000 0.000\n"));
+        QVERIFY(readFile(sub + "/glasses.txt").startsWith("6\n0.000 0.000 0.000 em "));
         QCOMPARE(dlg.saveDirectory, sub);
         QVERIFY(list->item(0)->isSelected());   // stays open with the same selection
     }
