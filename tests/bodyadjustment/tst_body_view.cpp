@@ -4,6 +4,7 @@
 // view turned by the tracked orientation, and the selection outlines.
 #include "GLCanvas.h"
 
+#include <QMenu>
 #include <QtTest>
 
 #include <cmath>
@@ -61,6 +62,7 @@ private slots:
     void selectionRules();
     void selectionBufferOverflowIsNoHit();
     void wheelAndDrags();
+    void rightClickOpensTheMenu();
     void onlineViewIsTurned();
     void selectedMarkersAreOutlined();
 
@@ -331,6 +333,29 @@ void TestBodyView::wheelAndDrags()
     const bsMatrix r = canvas->get_view().orientation.toMatrix();
     QVERIFY(r == bsQuaternion(90, bsVector(1, 0, 0)).toMatrix());
     QVERIFY(canvas->get_view().position == bsVector(20, 5, -251));
+}
+
+void TestBodyView::rightClickOpensTheMenu()
+{
+    load(kSix);
+    QMenu menu;
+    menu.addAction("Data view");
+    canvas->set_menu(&menu);
+    QPoint shownAt;
+    QTimer::singleShot(50, [&] {
+        if (QApplication::activePopupWidget() == &menu)
+            shownAt = menu.pos();
+        menu.close();
+    });
+    const QPoint at(120, 80);
+    send(QEvent::MouseButtonPress, at, Qt::RightButton, Qt::NoModifier);
+    QCOMPARE(shownAt, canvas->mapToGlobal(at));
+    QCOMPARE(canvas->getViewMode(), abcViewIdle);
+    // Over a marker too: the right button never picks.
+    send(QEvent::MouseButtonRelease, at, Qt::RightButton, Qt::NoModifier);
+    QTimer::singleShot(50, &menu, &QMenu::close);
+    send(QEvent::MouseButtonPress, project(kSix[0]), Qt::RightButton, Qt::NoModifier);
+    QVERIFY(canvas->selection().isEmpty());
 }
 
 void TestBodyView::onlineViewIsTurned()
