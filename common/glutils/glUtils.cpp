@@ -112,6 +112,36 @@ void drawGrid(double halfX, double halfY, double stepX, double stepY)
     glEnd();
 }
 
+bsMatrix frameMatrix(const bsFrame &f)
+{
+    bsMatrix m = f.orientation.toMatrix();
+    m.setColumn(3, f.position, 1.0);
+    return m;
+}
+
+void initializeViewGL()
+{
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glShadeModel(GL_SMOOTH);
+    glEnable(GL_COLOR_MATERIAL);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glClearDepth(1.0);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glEnable(GL_LIGHT0);
+    glEnable(GL_LIGHTING);
+}
+
+void setViewProjection(int w, int h, double fieldOfView, double nearPlane, double farPlane)
+{
+    glViewport(0, 0, w, h);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(fieldOfView, double(w) / double(h), nearPlane, farPlane);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
 void drawRectangle(bsVector &p1, bsVector &p2, double width)
 {
     bsVector d = p2 - p1;

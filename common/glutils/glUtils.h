@@ -3,6 +3,7 @@
 // They keep no state and leave the model-view matrix as they found it.
 #pragma once
 
+#include "bsFrame.h"
 #include "bsMatrix.h"
 #include "bsVector.h"
 
@@ -24,3 +25,14 @@ void drawGrid(double halfX, double halfY, double stepX, double stepY);
 
 // A closed box of square cross-section `width` around the segment p1-p2.
 void drawRectangle(bsVector &p1, bsVector &p2, double width);
+
+// The matrix of a frame: its orientation's rotation with its position in column 3.
+bsMatrix frameMatrix(const bsFrame &f);
+
+// The OpenGL state both three-dimensional views draw in: filled polygons,
+// smooth shading, colour material, depth test, black background, one light.
+void initializeViewGL();
+
+// Viewport and perspective of a view of w x h pixels (h at least 1); the
+// model-view matrix becomes the identity.
+void setViewProjection(int w, int h, double fieldOfView, double nearPlane, double farPlane);

@@ -223,7 +223,7 @@ abcObject *GLCanvas::doPicking(unsigned int x, unsigned int y)
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glLoadIdentity();
-    glMultMatrixd(bodyFrameMatrix(view));
+    glMultMatrixd(frameMatrix(view));
     if (online)
         glMultMatrixd(trackedOrientation);
     const bsVector &c = model->cog();
@@ -610,7 +610,7 @@ bsFrame GLCanvas::get_body_transformation() const
 {
     bsMatrix tr = model->give_my_transformation();
     tr.setColumn(3, bsVector(0.0, 0.0, 0.0), 1.0);
-    const bsMatrix w = bodyFrameMatrix(view) * tr;
+    const bsMatrix w = frameMatrix(view) * tr;
     bsQuaternion q;
     q.fromMatrix(w);
     return bsFrame(w.getColumn(3), q);
@@ -620,15 +620,7 @@ bsFrame GLCanvas::get_body_transformation() const
 
 void GLCanvas::initializeGL()
 {
-    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-    glShadeModel(GL_SMOOTH);
-    glEnable(GL_COLOR_MATERIAL);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
-    glClearDepth(1.0);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glEnable(GL_LIGHT0);
-    glEnable(GL_LIGHTING);
+    initializeViewGL();
 }
 
 void GLCanvas::resizeGL(int w, int h)
@@ -637,12 +629,7 @@ void GLCanvas::resizeGL(int w, int h)
         h = 1;
     width_ = w;
     height_ = h;
-    glViewport(0, 0, w, h);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(fieldOfView, double(w) / double(h), nearPlane, farPlane);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    setViewProjection(w, h, fieldOfView, nearPlane, farPlane);
     update();
 }
 
@@ -650,7 +637,7 @@ void GLCanvas::paintGL()
 {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glPushMatrix();
-    glMultMatrixd(bodyFrameMatrix(view));
+    glMultMatrixd(frameMatrix(view));
     if (showCog && model->isLoaded()) {
         glColor3ub(255, 255, 255);
         glPointSize(5.0f);

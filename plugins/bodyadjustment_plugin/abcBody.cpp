@@ -58,13 +58,6 @@ void outlined(const std::function<void()> &shape)
 
 } // namespace
 
-bsMatrix bodyFrameMatrix(const bsFrame &f)
-{
-    bsMatrix m = f.orientation.toMatrix();
-    m.setColumn(3, f.position, 1.0);
-    return m;
-}
-
 // ---- abcMarker
 
 abcMarker::abcMarker(unsigned int id, bsVector position) : abcObject(abcMarkerObject)
@@ -162,7 +155,7 @@ void abcLine::drawSelected(bool small)
 {
     outlined([&] {
         glPushMatrix();
-        glMultMatrixd(bodyFrameMatrix(frame));
+        glMultMatrixd(frameMatrix(frame));
         drawRectangle(first->data.position, second->data.position, 1.4 * (small ? smallThickness : thickness));
         glPopMatrix();
     });
@@ -171,7 +164,7 @@ void abcLine::drawSelected(bool small)
 void abcLine::drawForPicking(bool small)
 {
     glPushMatrix();
-    glMultMatrixd(bodyFrameMatrix(frame));
+    glMultMatrixd(frameMatrix(frame));
     drawRectangle(first->data.position, second->data.position, small ? smallThickness : thickness);
     glPopMatrix();
 }
@@ -272,7 +265,7 @@ bool abcBody::removeLine(abcLine *line)
 
 bool abcBody::store()
 {
-    const bsMatrix M = bodyFrameMatrix(F);
+    const bsMatrix M = frameMatrix(F);
     if (M == bsMatrix::getIdentityMatrix() && T == S)
         return false;
     undoList.append(S);
@@ -332,7 +325,7 @@ void abcBody::draw()
         return;
     glPushMatrix();
     glMultMatrixd(T);
-    glMultMatrixd(bodyFrameMatrix(F));
+    glMultMatrixd(frameMatrix(F));
     double origin[3] = {0.0, 0.0, 0.0};
     drawAxes(origin, 25.0, 3.0, longAxes, longAxesFactor, 1.0);
     if (showXYGrid) {

@@ -11,6 +11,7 @@
 #include "bsFrame.h"
 #include "bsMatrix.h"
 #include "bsVector.h"
+#include "glUtils.h"
 
 #include <QColor>
 #include <QList>
@@ -91,9 +92,6 @@ public:
     double thickness = 6.0;
     double smallThickness = 1.5;
 };
-
-// The matrix of a frame: its orientation's rotation with its position in column 3.
-bsMatrix bodyFrameMatrix(const bsFrame &f);
 
 class abcBody : public QObject
 {

@@ -287,15 +287,7 @@ void AbcGLCanvas::wheelEvent(QWheelEvent *event)
 
 void AbcGLCanvas::initializeGL()
 {
-    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-    glShadeModel(GL_SMOOTH);
-    glEnable(GL_COLOR_MATERIAL);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
-    glClearDepth(1.0);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glEnable(GL_LIGHT0);
-    glEnable(GL_LIGHTING);
+    initializeViewGL();
 }
 
 void AbcGLCanvas::resizeGL(int w, int h)
@@ -304,12 +296,7 @@ void AbcGLCanvas::resizeGL(int w, int h)
         h = 1;
     viewportWidth = w > 0 ? w : 1;
     viewportHeight = h;
-    glViewport(0, 0, w, h);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(fieldOfView, double(w) / double(h), nearPlane, farPlane);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    setViewProjection(w, h, fieldOfView, nearPlane, farPlane);
 }
 
 void AbcGLCanvas::paintGL()

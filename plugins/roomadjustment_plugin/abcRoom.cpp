@@ -5,13 +5,6 @@
 #include <QFont>
 #include <QGLWidget>
 
-bsMatrix frameMatrix(const bsFrame &f)
-{
-    bsMatrix m = f.orientation.toMatrix();
-    m.setColumn(3, f.position, 1.0);
-    return m;
-}
-
 abcRoom::abcRoom(QGLWidget *parent) : QObject(parent)
 {
     initialize();

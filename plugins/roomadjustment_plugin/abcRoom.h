@@ -7,6 +7,7 @@
 #include "RoomAdjustmentData.h"
 #include "bsFrame.h"
 #include "bsMatrix.h"
+#include "glUtils.h"
 
 #include <QColor>
 #include <QList>
@@ -14,8 +15,6 @@
 
 class QGLWidget;
 
-// The matrix of a frame: its orientation's rotation with its position in column 3.
-bsMatrix frameMatrix(const bsFrame &f);
 
 class abcRoom : public QObject
 {

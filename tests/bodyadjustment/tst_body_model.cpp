@@ -356,7 +356,7 @@ void TestBodyModel::dueToBodyRefusesCollinearMarkers()
     QCOMPARE(changes.count(), 0);
     QVERIFY(canvas->give_body_transformation() == bsMatrix::getIdentityMatrix());
     // The pending edit is left as it was.
-    QVERIFY(bodyFrameMatrix(canvas->body()->editFrame()) == bsMatrix::getIdentityMatrix());
+    QVERIFY(frameMatrix(canvas->body()->editFrame()) == bsMatrix::getIdentityMatrix());
 }
 
 void TestBodyModel::axisToMarkersBothOrders()
@@ -596,7 +596,7 @@ void TestBodyModel::bodyTransformationResults()
         for (const bsVector &v : p)
             cog += v;
         cog /= double(p.size());
-        return bodyFrameMatrix(view) * (p[i] - cog);
+        return frameMatrix(view) * (p[i] - cog);
     };
     const bsFrame before = canvas->get_view();
     const bsFrame after = canvas->get_body_transformation();

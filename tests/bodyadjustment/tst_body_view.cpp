@@ -74,7 +74,7 @@ private:
         for (const bsVector &m : body)
             cog += m;
         cog /= double(body.size());
-        bsMatrix m = bodyFrameMatrix(canvas->get_view());
+        bsMatrix m = frameMatrix(canvas->get_view());
         if (canvas->isOnline())
             m *= canvas->getTrackedBodyOrientation();
         const bsVector e = m * (p - cog);
