@@ -333,6 +333,13 @@ void TestBodyView::wheelAndDrags()
     const bsMatrix r = canvas->get_view().orientation.toMatrix();
     QVERIFY(r == bsQuaternion(90, bsVector(1, 0, 0)).toMatrix());
     QVERIFY(canvas->get_view().position == bsVector(20, 5, -251));
+    // A pixel to the right is a degree about y, applied after the turns
+    // made so far (in eye coordinates).
+    send(QEvent::MouseButtonPress, QPoint(100, 100), Qt::RightButton, Qt::ControlModifier);
+    send(QEvent::MouseMove, QPoint(190, 100), Qt::RightButton, Qt::ControlModifier);
+    send(QEvent::MouseButtonRelease, QPoint(190, 100), Qt::RightButton, Qt::ControlModifier);
+    const bsMatrix r2 = canvas->get_view().orientation.toMatrix();
+    QVERIFY(r2 == bsQuaternion(90, bsVector(0, 1, 0)).toMatrix() * bsQuaternion(90, bsVector(1, 0, 0)).toMatrix());
 }
 
 void TestBodyView::rightClickOpensTheMenu()
