@@ -87,6 +87,7 @@ private slots:
     void applyMovesTheMarkers();
     void cancelUndoesTwoAppliesWithOneInverse();
     void refusedTransformIsNotUndone();
+    void standardBodyAndNavrodKeptApart();
     void deleteUndoRedo();
     void undoCopyStaysWithItsBody();
     void switchingAsksToApply_data();
@@ -276,6 +277,35 @@ void TestBodyDialog::refusedTransformIsNotUndone()
     QVERIFY(rig.events.texts().contains("Error: Unable to set body transformation"));
     // Nothing applied: Cancel sends no inverse.
     QVERIFY(startingWith(rig.lines(), "orvena2 body transform").isEmpty());
+}
+
+void TestBodyDialog::standardBodyAndNavrodKeptApart()
+{
+    BodyRig rig;
+    QVERIFY2(rig.start(), qPrintable(rig.error));
+    const QVector<QVector<double>> navrod = {{0, 0, 0}, {0, 60, 0}, {0, 0, 90}, {35, 30, 20}, {-40, 20, 50}};
+    ModalAnswerer answers("QMessageBox");
+    answers.answer("Yes");
+    QStringList onCancel;
+    rig.open([&] {
+        // Standard body 1 and Navrod 1 share the number, not the undo.
+        rig.dlg->ui.body_name->setCurrentIndex(0);
+        rig.dlg->ui.set_origin_cog_button->click();
+        rig.dlg->ui.apply_button->click();
+        rig.dlg->ui.body_name->setCurrentIndex(3);
+        rig.dlg->ui.set_origin_cog_button->click();
+        rig.dlg->ui.apply_button->click();
+        rig.sim.clearLog();
+        static_cast<QDialog *>(rig.dlg.get())->reject();
+        onCancel = startingWith(rig.lines(), "orvena2 body transform");
+    });
+    QCOMPARE(onCancel.size(), 2);
+    QVERIFY(onCancel[0].startsWith("orvena2 body transform standard b01 38.333 38.333 20.000 "));
+    QVERIFY(onCancel[1].startsWith("orvena2 body transform navrod b01 -1.000 22.000 32.000 "));
+    for (int m = 0; m < 6; ++m)
+        QVERIFY(near(rig.marker("standard b01", m + 1), kSeedB01[m], 0.002));
+    for (int m = 0; m < 5; ++m)
+        QVERIFY2(near(rig.marker("navrod b01", m + 1), navrod[m], 0.002), qPrintable(show(rig.marker("navrod b01", m + 1))));
 }
 
 void TestBodyDialog::deleteUndoRedo()
