@@ -58,12 +58,10 @@ BodyAdjustmentDialog::BodyAdjustmentDialog(IOManager *io, QWidget *parent, Backe
 
     setUpWidgets();
     wire();
-    applyDefaultViewOptions();
 
     body_kind.clear();
     body_index = -1;
     body_calibrated = measuring = tracking_available = config_locked = online = false;
-    canvas->setOnline(false);
     last_view = bsFrame();
     last_view.position.setValues(0.0, 0.0, -300.0);
 
@@ -108,8 +106,13 @@ bool BodyAdjustmentDialog::protocolAtLeast(int major, int minor) const
 
 // ---- construction
 
-void BodyAdjustmentDialog::setUpWidgets()
+// The body view, its context menu and wiring, made when the dialog first
+// opens: its OpenGL context costs more than everything else of the plug-in's
+// start-up, and nothing needs the view before the dialog shows.
+void BodyAdjustmentDialog::ensureView()
 {
+    if (canvas)
+        return;
     canvas = new GLCanvas(this);
     canvas->setModificationMode(abcModifyBody);
 
@@ -149,6 +152,15 @@ void BodyAdjustmentDialog::setUpWidgets()
     add(tr("Data view"), false, false, &BodyAdjustmentDialog::toggled_switch_view);
     canvas->set_menu(view_menu);
 
+    ui.stackedWidget->insertWidget(0, canvas);
+    ui.stackedWidget->setCurrentIndex(0);
+    wireView();
+    applyDefaultViewOptions();
+    canvas->setOnline(false);
+}
+
+void BodyAdjustmentDialog::setUpWidgets()
+{
     body_table = new BodyTable(this);
     auto *tableMenu = new QMenu(body_table);
     auto *graphic = new QAction(tr("Graphic view"), this);
@@ -156,9 +168,8 @@ void BodyAdjustmentDialog::setUpWidgets()
     tableMenu->addAction(graphic);
     body_table->set_menu(tableMenu);
 
-    ui.stackedWidget->insertWidget(0, canvas);
-    ui.stackedWidget->insertWidget(1, body_table);
-    ui.stackedWidget->setCurrentIndex(0);
+    // The view comes in front of it as page 0 (ensureView).
+    ui.stackedWidget->insertWidget(0, body_table);
 
     ui.set_origin_button->setEnabled(false);
     ui.set_axis_button->setEnabled(false);
@@ -184,6 +195,23 @@ void BodyAdjustmentDialog::setUpWidgets()
 
 void BodyAdjustmentDialog::wire()
 {
+    connect(ui.body_pos_xyzWidget, &xyzWidget::valueChanged, this, &BodyAdjustmentDialog::enable_undo_disable_redo);
+    connect(ui.body_ori_xyzWidget, &xyzWidget::valueChanged, this, &BodyAdjustmentDialog::enable_undo_disable_redo);
+    connect(ui.set_origin_button, &QPushButton::clicked, this, &BodyAdjustmentDialog::set_origin_to_marker);
+    connect(ui.set_axis_button, &QPushButton::clicked, this, &BodyAdjustmentDialog::set_axis);
+    track_timer = new QTimer(this);
+    track_timer->setInterval(30);
+    // Highlighting an entry in the open list already switches to that body.
+    connect(ui.body_name, QOverload<int>::of(&QComboBox::highlighted), ui.body_name,
+            QOverload<int>::of(&QComboBox::currentIndexChanged));
+    connect(ui.body_name, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            QOverload<int>::of(&BodyAdjustmentDialog::update_current_body));
+    connect(this, &BodyAdjustmentDialog::set_chosen_body_tracked, this, &BodyAdjustmentDialog::update_room_buttons,
+            Qt::UniqueConnection);
+}
+
+void BodyAdjustmentDialog::wireView()
+{
     GLCanvas *v = canvas;
     connect(ui.pos_xyzWidget, &xyzWidget::valueChanged, v, &GLCanvas::translateView);
     connect(v, &GLCanvas::translateViewRequest, ui.pos_xyzWidget, &xyzWidget::adjustValues);
@@ -196,8 +224,6 @@ void BodyAdjustmentDialog::wire()
     connect(v, &GLCanvas::storeViewRequest, v, &GLCanvas::saveCurrentView);
     connect(v, &GLCanvas::storeViewRequest, ui.ori_xyzWidget, &xyzWidget::reset);
     connect(v, &GLCanvas::storeViewRequest, ui.pos_xyzWidget, &xyzWidget::reset);
-    connect(ui.body_pos_xyzWidget, &xyzWidget::valueChanged, this, &BodyAdjustmentDialog::enable_undo_disable_redo);
-    connect(ui.body_ori_xyzWidget, &xyzWidget::valueChanged, this, &BodyAdjustmentDialog::enable_undo_disable_redo);
     connect(ui.body_pos_xyzWidget, &xyzWidget::valueChanged, v, &GLCanvas::translateBody);
     connect(ui.body_pos_xyzWidget, &xyzWidget::xyzEditingFinished, v, &GLCanvas::storeBodyRequest);
     connect(v, &GLCanvas::storeBodyRequest, ui.body_pos_xyzWidget, &xyzWidget::reset);
@@ -206,24 +232,13 @@ void BodyAdjustmentDialog::wire()
     connect(v, &GLCanvas::storeBodyRequest, ui.body_ori_xyzWidget, &xyzWidget::reset);
     connect(v, &GLCanvas::body_change, this, &BodyAdjustmentDialog::table_body_change);
     connect(v, &GLCanvas::body_change, this, &BodyAdjustmentDialog::apply_button_enable);
-    connect(ui.set_origin_button, &QPushButton::clicked, this, &BodyAdjustmentDialog::set_origin_to_marker);
     connect(v, &GLCanvas::canSetOriginToMarker, this, &BodyAdjustmentDialog::can_set_origin_to_marker_slot);
-    connect(ui.set_axis_button, &QPushButton::clicked, this, &BodyAdjustmentDialog::set_axis);
     connect(set_axis_dialog, &SetAxisDialog::setAxis, v, &GLCanvas::setAxisToMarkers);
     connect(v, &GLCanvas::canSetAxisToMarkers, this, &BodyAdjustmentDialog::can_set_axis_slot);
     connect(v, &GLCanvas::canUndo, ui.undo_button, &QPushButton::setEnabled);
     connect(v, &GLCanvas::canRedo, ui.redo_button, &QPushButton::setEnabled);
-    track_timer = new QTimer(this);
-    track_timer->setInterval(30);
     connect(track_timer, &QTimer::timeout, v, &GLCanvas::updateGL);
     connect(track_timer, &QTimer::timeout, this, &BodyAdjustmentDialog::update_track);
-    // Highlighting an entry in the open list already switches to that body.
-    connect(ui.body_name, QOverload<int>::of(&QComboBox::highlighted), ui.body_name,
-            QOverload<int>::of(&QComboBox::currentIndexChanged));
-    connect(ui.body_name, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
-            QOverload<int>::of(&BodyAdjustmentDialog::update_current_body));
-    connect(this, &BodyAdjustmentDialog::set_chosen_body_tracked, this, &BodyAdjustmentDialog::update_room_buttons,
-            Qt::UniqueConnection);
     connect(v, &GLCanvas::canDeleteMarker, this, &BodyAdjustmentDialog::onCanDeleteMarker);
 }
 
@@ -471,6 +486,8 @@ void BodyAdjustmentDialog::on_doubleSpinBox_ex_valueChanged(double) { calcNormal
 
 void BodyAdjustmentDialog::calcNormalizedUnitVector()
 {
+    if (!canvas)
+        return;
     bsVector e(ui.doubleSpinBox_ex->value(), ui.doubleSpinBox_ey->value(), ui.doubleSpinBox_ez->value());
     e.normalize();
     ui.label_ex->setText(QString::number(e.x, 'f', 3));
@@ -513,6 +530,7 @@ void BodyAdjustmentDialog::rebuildPerBodyLists()
 
 int BodyAdjustmentDialog::update_and_exec()
 {
+    ensureView();
     config_locked = is_config_locked();
     if (config_locked) {
         setWindowIcon(lock_icon);
@@ -837,7 +855,7 @@ void BodyAdjustmentDialog::update_after_apply(int index)
 
 void BodyAdjustmentDialog::deleteMarker()
 {
-    if (!protocolAtLeast(1, 17) || body_index < 0 || body_kind.isEmpty() || canvas->getBodyNumMarker() <= 4)
+    if (!canvas || !protocolAtLeast(1, 17) || body_index < 0 || body_kind.isEmpty() || canvas->getBodyNumMarker() <= 4)
         return;
     const int selected = canvas->getSelectedMarker();
     if (selected < 0)
@@ -961,7 +979,7 @@ void BodyAdjustmentDialog::goOffline()
 
 void BodyAdjustmentDialog::update_track()
 {
-    if (!online || going_offline)
+    if (!canvas || !online || going_offline)
         return;
     bool seen = false;
     bsVector pos;

@@ -157,7 +157,9 @@ private:
     enum ViewOption { SmallMarkers, ColoredMarkers, LongAxes, ShowCog, ShowXY, ShowYZ, ShowXZ, RoomOri, Emissions };
 
     void setUpWidgets();
+    void ensureView();
     void wire();
+    void wireView();
     void applyDefaultViewOptions();
     void toggleOption(ViewOption option);
     void reloadView();

@@ -651,9 +651,11 @@ void TestBodyDialog::module()
     QCOMPARE(e->menu_position, 680);
     QCOMPARE(e->menu_order, 300);
     QCOMPARE(e->enabled_during_measurement, 0);
-    QVERIFY(qobject_cast<BodyAdjustmentDialog *>(e->widget));
-    // Nothing asked of the Controller to build it.
+    auto *dialog = qobject_cast<BodyAdjustmentDialog *>(e->widget);
+    QVERIFY(dialog);
+    // Cheap to build: nothing asked of the Controller, no OpenGL context yet.
     QVERIFY(rig.lines().isEmpty());
+    QVERIFY(!dialog->view());
     m.about_to_exit_module();
     m.exit_module();
 }
