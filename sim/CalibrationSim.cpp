@@ -137,6 +137,13 @@ bool CalibrationSim::handleStatus(const SimCommand &cmd, QByteArray &reply)
         reply = SimController::getReply(cmd, state);
         return true;
     }
+    if (what == "number_of_marker" && type_ == "body" && (phase_ == Phase::Step || phase_ == Phase::Calc)) {
+        // The markers found on the new body: more as the run goes on, all
+        // of the new calibration's by its end.
+        const int markers = qBound(0, sim_.store().value("bodycal new_number_of_marker").value_or("0").trimmed().toInt(), 99);
+        reply = SimController::getReply(cmd, QByteArray::number(qMin(markers, int(overallProgress() * markers + 0.5))));
+        return true;
+    }
     if (what == "err") {
         reply = SimController::getReply(cmd, QByteArray::number(errorCode_) + " \"" + errorText_ + "\"");
         return true;

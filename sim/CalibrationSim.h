@@ -14,6 +14,9 @@
 // "cal hold on|off" freezes the run where it is (the progress stands still)
 // and lets it go on.
 //
+// Body calibration: while "cal body" runs, "status number_of_marker" rises
+// with the progress to "bodycal new_number_of_marker".
+//
 // Room calibration: "status camera_progress cNN" is each camera's share of
 // the wand views it needs, the overall progress times the camera's rate
 // ("sim roomcal camera_rate cNN", default 1.3 for c01 falling by 0.15 per

@@ -1,6 +1,7 @@
 #include "SimulatorList.h"
 
 #include "BodyAdminSim.h"
+#include "BodyCalSim.h"
 #include "BodySim.h"
 #include "BodyAdjustSim.h"
 #include "CalibrationSim.h"
@@ -39,6 +40,7 @@ void addStandardSimulators(SimController &sim)
     sim.addSimulator(std::make_unique<StreamSim>(sim));
     sim.addSimulator(std::make_unique<CalibrationSim>(sim));
     sim.addSimulator(std::make_unique<BodySim>(sim));
+    sim.addSimulator(std::make_unique<BodyCalSim>(sim));
     sim.addSimulator(std::make_unique<CameraSim>(sim));
     sim.addSimulator(std::make_unique<Monitor2dSim>(sim));
     sim.addSimulator(std::make_unique<FilterSim>(sim));
