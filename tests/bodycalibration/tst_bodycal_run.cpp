@@ -312,6 +312,7 @@ void TestBodyCalRun::markerCountMessage()
     QCOMPARE(rig.lines().first(), QStringLiteral("orvena2 get status number_of_marker"));
     QCOMPARE(info->text(), QStringLiteral("<html><body>detected markers of new body:<p><center><b><font size=20>0"
                                           "</font></b></center></p></body></html>"));
+    QCOMPARE(info->textFormat(), Qt::RichText);   // shown as the number, not as markup
 
     // The count rises with the run; a count that cannot be read changes nothing and is asked again.
     QVERIFY(rig.sim.control("cal hold off").startsWith("ok"));

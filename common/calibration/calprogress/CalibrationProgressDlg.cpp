@@ -171,6 +171,9 @@ void CalibrationProgressDlg::show_custom_message(const QString &msg)
 {
     if (calculating)
         return;
+    // The caller's own message, composed as rich text; the Controller's
+    // texts never reach this line.
+    ui->label_info->setTextFormat(Qt::RichText);
     ui->label_info->setText(msg);
 }
 
