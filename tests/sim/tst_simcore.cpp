@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -56,6 +57,7 @@ private slots:
     void clockScale();
     void roomCalibration();
     void bodyAdministration();
+    void customBodyCalibration();
 };
 
 void TestSimCore::normalizeWord_data()
@@ -375,6 +377,90 @@ navrod max_number_of_devices = 4
     QCOMPARE(run(sim, "orvena2 get body calibrated standard b02"), QByteArray("orvena2 set body calibrated standard b02 yes"));
     QCOMPARE(run(sim, "orvena2 set inertial sensor_default xs MTw 'a1'"), QByteArray("orvena2 ok"));
     QVERIFY(run(sim, "orvena2 set inertial sensor_default xs MTw 'zz'").startsWith("orvena2 err"));
+}
+
+void TestSimCore::customBodyCalibration()
+{
+    SimController sim;
+    QString error;
+    QVERIFY2(sim.store().loadSeed(kSeed + R"(
+[global]
+body calibrated standard b01 = yes
+body target_type standard b01 = tt_5dof_cyl
+fingertracking number_of_hands = 2
+bodycal reference = none
+bodycal type = complete
+bodycal number_of_target_types = 2
+bodycal target_type_id t01 = tt_std
+bodycal target_type_id t02 = tt_5dof_cyl
+bodycal target_type = tt_std
+bodycal coordinate_type = due_to_room
+sim bodycal coordinate_types tt_std = due_to_body due_to_room_cog due_to_room
+sim bodycal coordinate_types tt_5dof_cyl = cootype_x cootype_y cootype_z
+cal available body = yes
+cal step_duration body s01 = 10.0
+bodycal new_number_of_marker = 2
+bodycal new_marker m01 = 1 2 3
+bodycal new_marker m02 = 4 5 6
+bodycal new_marker_cylinder m02 = 0 0 1 6.5
+)", &error), qPrintable(error));
+    addStandardSimulators(sim);
+
+    // Coordinate types follow the target type; the current one falls back to the type's first.
+    QCOMPARE(run(sim, "orvena2 get bodycal number_of_coordinate_types"),
+             QByteArray("orvena2 set bodycal number_of_coordinate_types 3"));
+    QCOMPARE(run(sim, "orvena2 set bodycal target_type tt_5dof_cyl"), QByteArray("orvena2 ok"));
+    QCOMPARE(run(sim, "orvena2 get bodycal coordinate_type_id t02"),
+             QByteArray("orvena2 set bodycal coordinate_type_id t02 cootype_y"));
+    QVERIFY(run(sim, "orvena2 get bodycal coordinate_type_id t04").startsWith("orvena2 err"));
+    QCOMPARE(run(sim, "orvena2 get bodycal coordinate_type"), QByteArray("orvena2 set bodycal coordinate_type cootype_x"));
+    QVERIFY(run(sim, "orvena2 set bodycal coordinate_type due_to_body").startsWith("orvena2 err"));
+    QVERIFY(run(sim, "orvena2 set bodycal target_type tt_nothing").startsWith("orvena2 err"));
+
+    // A re-calibration is offered while a calibrated body is the reference.
+    QCOMPARE(run(sim, "orvena2 get bodycal has_type recalibration"),
+             QByteArray("orvena2 set bodycal has_type recalibration no"));
+    QCOMPARE(run(sim, "orvena2 set bodycal reference standard b01"), QByteArray("orvena2 ok"));
+    QCOMPARE(run(sim, "orvena2 get bodycal has_type recalibration"),
+             QByteArray("orvena2 set bodycal has_type recalibration yes"));
+    QCOMPARE(run(sim, "orvena2 set bodycal type recalibration"), QByteArray("orvena2 ok"));
+    QCOMPARE(run(sim, "orvena2 get bodycal new_target_type"), QByteArray("orvena2 set bodycal new_target_type tt_5dof_cyl"));
+    QCOMPARE(run(sim, "orvena2 set bodycal reference_number_of_marker 0"), QByteArray("orvena2 ok"));
+    QCOMPARE(run(sim, "orvena2 get bodycal has_type recalibration"),
+             QByteArray("orvena2 set bodycal has_type recalibration no"));
+
+    // The marker count rises while "cal body" runs, up to the new calibration's.
+    QVERIFY(sim.clock().setScale(50.0));
+    QCOMPARE(run(sim, "orvena2 cal body start"), QByteArray("orvena2 ok"));
+    QList<int> counts;
+    QElapsedTimer waited;
+    waited.start();
+    while (sim.measurementState() == "cal" && waited.elapsed() < 10000) {
+        counts << run(sim, "orvena2 get status number_of_marker").split(' ').value(4).toInt();
+        QTest::qWait(5);
+    }
+    QVERIFY(counts.size() > 2);
+    QCOMPARE(counts.first(), 0);
+    QVERIFY(counts.contains(1) && counts.contains(2));
+    QVERIFY(std::is_sorted(counts.begin(), counts.end()));   // the last may be the store's 3, as the run ends
+    // Over: the store's value again.
+    QCOMPARE(run(sim, "orvena2 get status number_of_marker"), QByteArray("orvena2 set status number_of_marker 3"));
+
+    // The take-over writes the new calibration into any body the Controller counts, hands too.
+    QCOMPARE(run(sim, "orvena2 set bodycal reference standard b01"), QByteArray("orvena2 ok"));
+    QCOMPARE(run(sim, "orvena2 bodycal accept_new_calibration fingertracking b02"), QByteArray("orvena2 ok"));
+    QCOMPARE(sim.store().value("body number_of_marker fingertracking b02").value_or("?"), QByteArray("2"));
+    QCOMPARE(sim.store().value("body marker fingertracking b02 m02").value_or("?"), QByteArray("4 5 6"));
+    QCOMPARE(sim.store().value("body marker_cylinder fingertracking b02 m02").value_or("?"), QByteArray("0 0 1 6.5"));
+    QCOMPARE(sim.store().value("body target_type fingertracking b02").value_or("?"), QByteArray("tt_5dof_cyl"));
+    QCOMPARE(sim.store().value("body calibrated fingertracking b02").value_or("?"), QByteArray("yes"));
+    QCOMPARE(sim.store().value("body recalibrated fingertracking b02").value_or("?"), QByteArray("yes"));
+    for (const QByteArray &line : {QByteArray("orvena2 bodycal accept_new_calibration fingertracking b03"),
+                                   QByteArray("orvena2 bodycal accept_new_calibration nobody b01"),
+                                   QByteArray("orvena2 bodycal accept_new_calibration standard")})
+        QVERIFY2(run(sim, line).startsWith("orvena2 err"), line.constData());
+    sim.store().put("bodycal new_number_of_marker", "0");
+    QVERIFY(run(sim, "orvena2 bodycal accept_new_calibration standard b02").startsWith("orvena2 err"));
 }
 
 QTEST_GUILESS_MAIN(TestSimCore)
