@@ -239,12 +239,21 @@ void CustomBodyCalibration::update_content()
         ui.pb_calibrate->setEnabled(true);
     }
     enableDialog(true, QString());
+    // The operator's own choice of body stays over a reopening; a body that
+    // another module asked for does not.
+    if (!pinned)
+        chosenBody = ui.comboBox_bodies->currentData().toString();
     update_comboBox_bodies();
-    if (!openerName.isEmpty()) {
+    pinned = !openerName.isEmpty();
+    if (pinned) {
         adjust_comboBox_bodies();
         ui.comboBox_bodies->setEnabled(false);
-    } else if (!locked) {
-        ui.comboBox_bodies->setEnabled(true);
+    } else {
+        const int kept = ui.comboBox_bodies->findData(chosenBody, Qt::UserRole, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (kept >= 0)
+            ui.comboBox_bodies->setCurrentIndex(kept);
+        if (!locked)
+            ui.comboBox_bodies->setEnabled(true);
     }
     if (ui.comboBox_bodies->count() == 0) {
         enableDialog(false, tr("<b><font color=red>No bodies available!</font></b>"));

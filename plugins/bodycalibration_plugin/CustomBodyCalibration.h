@@ -99,6 +99,8 @@ private:
     bool locked = false;
     QString openerName;
     QString requestedBody;
+    QString chosenBody;                // the operator's last choice of body
+    bool pinned = false;               // the body list shows a requested body
     bool filled = false;
     double lastProgress = 0.0;
     bool trackingLibrary = false;

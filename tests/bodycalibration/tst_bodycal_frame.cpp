@@ -130,17 +130,20 @@ void TestBodyCalFrame::menuOpeningsRenewTheLibrary()
     QList<QPointer<TargetLibrary>> libraries;
     QStringList pages;
     QList<int> current;
-    QString quality;
+    QString quality, body;
     for (int round = 0; round < 2; ++round) {
         rig.runMenu([&] {
             libraries << rig.dlg->targetLibraryTab();
             pages << rig.dlg->tabWidget->tabText(0) + "|" + rig.dlg->tabWidget->tabText(1);
             current << rig.dlg->tabWidget->currentIndex();
             QCOMPARE(rig.dlg->tabWidget->widget(1), static_cast<QWidget *>(rig.custom()));
-            if (round == 0)
+            if (round == 0) {
                 rig.custom()->ui.cb_markerQuality->setCurrentIndex(2);
-            else
+                rig.custom()->ui.comboBox_bodies->setCurrentIndex(4);
+            } else {
                 quality = rig.custom()->ui.cb_markerQuality->currentText();
+                body = rig.custom()->ui.comboBox_bodies->currentData().toString();
+            }
         });
     }
     QCOMPARE(pages, (QStringList{"&Target Library|C&ustom", "&Target Library|C&ustom"}));
@@ -148,6 +151,7 @@ void TestBodyCalFrame::menuOpeningsRenewTheLibrary()
     QVERIFY(!libraries.at(0));                // the first library tab is gone...
     QVERIFY(libraries.at(1));                 // ...for a fresh one
     QCOMPARE(quality, QStringLiteral("high quality"));   // 1.12 reads no quality: the choice stays
+    QCOMPARE(body, QStringLiteral("fingertracking b02"));
 }
 
 void TestBodyCalFrame::busRequestPinsTheBodyAndReopens()
