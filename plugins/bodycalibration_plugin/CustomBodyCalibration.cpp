@@ -288,6 +288,11 @@ void CustomBodyCalibration::update_content()
     update_cb_coordinate();
     updateCurrentImage();
     filled = true;
+    // Asked for a body the Controller does not have: nothing to calibrate or load into.
+    if (ui.comboBox_bodies->currentIndex() < 0) {
+        ui.pb_calibrate->setEnabled(false);
+        ui.pb_load->setEnabled(false);
+    }
 }
 
 void CustomBodyCalibration::update_comboBox_bodies()

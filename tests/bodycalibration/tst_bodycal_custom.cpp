@@ -291,6 +291,9 @@ void TestBodyCalCustom::requestedBody()
     t.tab->set_bodycal_type_and_id("BodyAdministrationModule", "standard b09");
     t.fill();
     QCOMPARE(t.ui().comboBox_bodies->currentIndex(), -1);
+    QVERIFY(!t.ui().pb_calibrate->isEnabled());
+    QVERIFY(!t.ui().pb_load->isEnabled());
+    QVERIFY(t.ui().pb_save->isEnabled());
     t.rig.sim.clearLog();
     QMetaObject::invokeMethod(t.tab.get(), "on_pb_calibrate_clicked");
     QMetaObject::invokeMethod(t.tab.get(), "on_pb_load_clicked");
