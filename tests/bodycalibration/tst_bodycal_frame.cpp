@@ -111,6 +111,12 @@ void TestBodyCalFrame::moduleElement()
     QVERIFY(!e->widget->isVisible());
     // Nothing asked of the Controller while the program starts.
     QCOMPARE(rig.lines(), QStringList());
+    // The action opens the dialog.
+    bool shown = false;
+    auto *dlg = static_cast<QDialog *>(e->widget);
+    runDialogWhileOpen(dlg, [&] { e->action->trigger(); return 0; }, [&] { shown = dlg->isVisible(); });
+    QVERIFY(shown);
+    QVERIFY(!dlg->isVisible());
 
     QPointer<QWidget> dialog = e->widget;
     module.about_to_exit_module();
