@@ -37,8 +37,10 @@ struct Tab {
     QImage picture() { return ui().label->pixmap(Qt::ReturnByValue).toImage(); }
 };
 
-const QStringList kBodies{"Glasses (Standard body 01)", "Standard body 02",   "Standard body 03",
-                          "Left hand (Hand target 01)", "Right hand (Hand target 02)", "Probe (Measurement tool 01)"};
+const QStringList kBodies{"Glasses (Standard body 01)",  "Standard body 02",
+                          "Standard body 03",            "Left hand (Hand target 01)",
+                          "Right hand (Hand target 02)", "Probe (Measurement tool 01)",
+                          "Navrod 01",                   "Navrod 02"};
 
 } // namespace
 
@@ -86,7 +88,7 @@ void TestBodyCalCustom::listsByProtocol()
     QCOMPARE(BodyCalRig::entries(t.ui().comboBox_bodies), kBodies);
     QCOMPARE(BodyCalRig::data(t.ui().comboBox_bodies),
              (QStringList{"standard b01", "standard b02", "standard b03", "fingertracking b01", "fingertracking b02",
-                          "measurementtool b01"}));
+                          "measurementtool b01", "navrod b01", "navrod b02"}));
     QCOMPARE(BodyCalRig::entries(t.ui().cb_type), types);
     QCOMPARE(t.ui().cb_type->currentIndex(), 0);
     QCOMPARE(t.ui().cb_type->isEnabled(), minor >= 12);
@@ -133,8 +135,7 @@ void TestBodyCalCustom::markerQualityPreselection()
 void TestBodyCalCustom::handsAndNavrodsOfferNoFiveDofTypes()
 {
     Tab t;
-    QVERIFY(t.open(1, 12, {{"body type t03", "navrod"}, {"body type_desc navrod", "\"Navrod\""},
-                           {"navrod number_of_devices", "1"}}));
+    QVERIFY(t.open(1, 12));
     t.fill();
     QVERIFY(t.select("standard b02"));
     QCOMPARE(BodyCalRig::entries(t.ui().cb_type).size(), 4);
@@ -317,7 +318,8 @@ void TestBodyCalCustom::quotesAndDescriptions()
     t.fill();
     QCOMPARE(BodyCalRig::entries(t.ui().comboBox_bodies),
              (QStringList{"Standard body 01", "Standard body 02", "Tool A (Standard body 03)",
-                          "Left hand (Hand target 01)", "Right hand (Hand target 02)", "Probe (Measurement tool 01)"}));
+                          "Left hand (Hand target 01)", "Right hand (Hand target 02)", "Probe (Measurement tool 01)",
+                          "Navrod 01", "Navrod 02"}));
 }
 
 void TestBodyCalCustom::controllerWordsAndCounts()

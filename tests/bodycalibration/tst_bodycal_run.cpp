@@ -410,7 +410,7 @@ void TestBodyCalRun::loadSeveralFiles()
     });
     QVERIFY(frameHidden);
     QCOMPARE(known, (QStringList{"standard b01", "standard b02", "standard b03", "fingertracking b01",
-                                 "fingertracking b02", "measurementtool b01"}));
+                                 "fingertracking b02", "measurementtool b01", "navrod b01", "navrod b02"}));
     QVERIFY(r.rig.lines().contains("orvena2 set body number_of_marker standard b02 4"));
     QVERIFY(r.rig.lines().contains("orvena2 set body number_of_marker standard b03 4"));
     QCOMPARE(current, QStringLiteral("standard b03"));   // the body loaded last
