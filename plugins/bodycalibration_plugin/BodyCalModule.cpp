@@ -1,7 +1,7 @@
 #include "BodyCalModule.h"
 
 #include "BodyCalibrationDlg.h"
-#include "ModuleTypes.h"
+#include "ModuleParams.h"
 
 #include <QAction>
 #include <QWidget>
@@ -27,15 +27,7 @@ QString BodyCalModule::get_module_version() const
 
 void BodyCalModule::set_param(QString name, QVariant value)
 {
-    registerModuleTypes();
-    if (name == QLatin1String("CommandManager"))
-        ioManager = value.value<IOManager *>();
-    else if (name == QLatin1String("ModuleParent"))
-        moduleParent = value.value<QWidget *>();
-    else if (name == QLatin1String("BackendVersions"))
-        backendVersions = value.value<BackendVersions *>();
-    else if (name == QLatin1String("ObserverMode"))
-        observerMode = value.canConvert<bool>() ? value.toBool() : false;
+    storeModuleParam(name, value, ioManager, moduleParent, backendVersions, observerMode);
 }
 
 QList<_GuiElement *> BodyCalModule::get_gui_elements()

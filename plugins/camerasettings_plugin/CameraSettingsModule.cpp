@@ -1,7 +1,7 @@
 #include "CameraSettingsModule.h"
 
 #include "CameraSettingsDlg.h"
-#include "ModuleTypes.h"
+#include "ModuleParams.h"
 
 #include <QAction>
 #include <QWidget>
@@ -27,15 +27,7 @@ QString CameraSettingsModule::get_module_version() const
 
 void CameraSettingsModule::set_param(QString name, QVariant value)
 {
-    registerModuleTypes();
-    if (name == QLatin1String("CommandManager"))
-        ioManager = value.value<IOManager *>();
-    else if (name == QLatin1String("ModuleParent"))
-        moduleParent = value.value<QWidget *>();
-    else if (name == QLatin1String("BackendVersions"))
-        backendVersions = value.value<BackendVersions *>();
-    else if (name == QLatin1String("ObserverMode"))
-        observerMode = value.canConvert<bool>() ? value.toBool() : false;
+    storeModuleParam(name, value, ioManager, moduleParent, backendVersions, observerMode);
 }
 
 QList<_GuiElement *> CameraSettingsModule::get_gui_elements()

@@ -1,6 +1,6 @@
 #include "RoomCalModule.h"
 
-#include "ModuleTypes.h"
+#include "ModuleParams.h"
 #include "RoomCalibrationDialog.h"
 
 #include <QAction>
@@ -27,15 +27,7 @@ QString RoomCalModule::get_module_version() const
 
 void RoomCalModule::set_param(QString name, QVariant value)
 {
-    registerModuleTypes();
-    if (name == QLatin1String("CommandManager"))
-        ioManager = value.value<IOManager *>();
-    else if (name == QLatin1String("ModuleParent"))
-        moduleParent = value.value<QWidget *>();
-    else if (name == QLatin1String("BackendVersions"))
-        backendVersions = value.value<BackendVersions *>();
-    else if (name == QLatin1String("ObserverMode"))
-        observerMode = value.canConvert<bool>() ? value.toBool() : false;
+    storeModuleParam(name, value, ioManager, moduleParent, backendVersions, observerMode);
 }
 
 QList<_GuiElement *> RoomCalModule::get_gui_elements()
