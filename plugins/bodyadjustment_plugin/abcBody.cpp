@@ -95,10 +95,13 @@ void abcMarker::drawEmission(bool small)
 {
     if (data.ex == 0.0 && data.ey == 0.0 && data.ez == 0.0)
         return;
-    double a = -clampedAsinDeg(data.ey);
-    if (data.ez < 0.0)
-        a = -(180.0 + a);
-    const double b = clampedAsinDeg(data.ex);
+    // Turns about x by a, then about y by b, carry +z onto the direction:
+    // (sin b, -sin a cos b, cos a cos b). Taking a as -asin(ey) alone would
+    // tilt every direction that has both an x and a y part.
+    bsVector d(data.ex, data.ey, data.ez);
+    d.normalize();
+    const double a = std::atan2(-d.y, d.z) * kRadToDeg;
+    const double b = clampedAsinDeg(d.x);
     const double shaft = small ? 19.5 : 30.3;
     const double coneLength = small ? 15.0 : 25.8;
 

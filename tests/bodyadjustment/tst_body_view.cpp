@@ -51,6 +51,8 @@ bool reddish(const QColor &c)
 
 } // namespace
 
+Q_DECLARE_METATYPE(bsVector)
+
 class TestBodyView : public QObject
 {
     Q_OBJECT
@@ -64,6 +66,8 @@ private slots:
     void wheelAndDrags();
     void rightClickOpensTheMenu();
     void onlineViewIsTurned();
+    void emissionArrowsPointTheirWay_data();
+    void emissionArrowsPointTheirWay();
     void selectedMarkersAreOutlined();
 
 private:
@@ -402,6 +406,39 @@ void TestBodyView::onlineViewIsTurned()
     red = spot(frame(), near(expected), reddish);
     QVERIFY(red.count > 50);
     QVERIFY(std::abs(red.cx - expected.x()) < 3 && std::abs(red.cy - expected.y()) < 3);
+}
+
+void TestBodyView::emissionArrowsPointTheirWay_data()
+{
+    QTest::addColumn<bsVector>("direction");
+    QTest::newRow("+z") << bsVector(0, 0, 1);
+    QTest::newRow("-z: rear half-space") << bsVector(0, 0, -1);
+    QTest::newRow("+x") << bsVector(1, 0, 0);
+    QTest::newRow("-y") << bsVector(0, -1, 0);
+    QTest::newRow("x and y") << bsVector(0.6, 0.8, 0);
+    QTest::newRow("x, y and -z") << bsVector(-0.48, 0.6, -0.64);
+}
+
+void TestBodyView::emissionArrowsPointTheirWay()
+{
+    QFETCH(bsVector, direction);
+    canvas->showColoredMarkers(true);
+    canvas->showMarkerEmissions(true);
+    body = {{60, 0, 0}, {-60, 0, 0}};
+    QVERIFY(canvas->loadBody(body, {{direction.x, direction.y, direction.z, 20.0}}));
+    // Tilted, so that no axis runs along the line of sight.
+    canvas->setViewOrientation((bsQuaternion(-35, bsVector(1, 0, 0)) * bsQuaternion(40, bsVector(0, 1, 0))).toMatrix());
+    const QPoint at = project(body[0]);
+    const QPoint tip = project(body[0] + direction * 40.0);
+    auto bright = [](const QColor &c) {
+        return c.red() > 110 && std::abs(c.red() - c.green()) < 8 && std::abs(c.green() - c.blue()) < 8;
+    };
+    const Spot arrow = spot(frame(), QRect(at - QPoint(60, 60), QSize(121, 121)), bright);
+    QVERIFY(arrow.count > 20);
+    const double ex = tip.x() - at.x(), ey = tip.y() - at.y();
+    const double gx = arrow.cx - at.x(), gy = arrow.cy - at.y();
+    const double cosine = (ex * gx + ey * gy) / std::hypot(ex, ey) / std::hypot(gx, gy);
+    QVERIFY2(cosine > 0.97, qPrintable(QString("arrow towards (%1, %2), expected (%3, %4)").arg(gx).arg(gy).arg(ex).arg(ey)));
 }
 
 void TestBodyView::selectedMarkersAreOutlined()
