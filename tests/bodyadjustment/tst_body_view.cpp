@@ -68,6 +68,8 @@ private slots:
     void onlineViewIsTurned();
     void emissionArrowsPointTheirWay_data();
     void emissionArrowsPointTheirWay();
+    void emissionConesOpenByTheirAngle_data();
+    void emissionConesOpenByTheirAngle();
     void selectedMarkersAreOutlined();
 
 private:
@@ -439,6 +441,38 @@ void TestBodyView::emissionArrowsPointTheirWay()
     const double gx = arrow.cx - at.x(), gy = arrow.cy - at.y();
     const double cosine = (ex * gx + ey * gy) / std::hypot(ex, ey) / std::hypot(gx, gy);
     QVERIFY2(cosine > 0.97, qPrintable(QString("arrow towards (%1, %2), expected (%3, %4)").arg(gx).arg(gy).arg(ex).arg(ey)));
+}
+
+void TestBodyView::emissionConesOpenByTheirAngle_data()
+{
+    QTest::addColumn<double>("alpha");
+    QTest::addColumn<bool>("behind");
+    QTest::newRow("60: in front") << 60.0 << false;
+    QTest::newRow("120: behind the marker") << 120.0 << true;
+}
+
+void TestBodyView::emissionConesOpenByTheirAngle()
+{
+    QFETCH(double, alpha);
+    QFETCH(bool, behind);
+    canvas->showColoredMarkers(true);
+    canvas->showMarkerEmissions(true);
+    body = {{60, 0, 0}, {-60, 0, 0}};
+    // Emitting along +y, seen from the front: "ahead" is up on the screen.
+    QVERIFY(canvas->loadBody(body, {{0, 1, 0, alpha}}));
+    const QPoint at = project(body[0]);
+    const int markerRadius = at.y() - project(body[0] + bsVector(0, 10, 0)).y();
+    auto bright = [](const QColor &c) {
+        return c.red() > 40 && std::abs(c.red() - c.green()) < 8 && std::abs(c.green() - c.blue()) < 8;
+    };
+    const QImage img = frame();
+    // Below the marker (behind it) and wider than the arrow's shaft.
+    const Spot rear = spot(img, QRect(at.x() - 40, at.y() + markerRadius + 2, 81, 40), bright);
+    QCOMPARE(rear.count > 30, behind);
+    // The cone is wider than the marker on one side or the other.
+    const int y = behind ? at.y() + markerRadius / 2 + 8 : at.y() - markerRadius / 2 - 8;
+    const Spot wide = spot(img, QRect(at.x() + markerRadius + 3, y - 2, 20, 5), bright);
+    QVERIFY2(wide.count > 0, qPrintable(QString::number(y)));
 }
 
 void TestBodyView::selectedMarkersAreOutlined()
