@@ -6,8 +6,11 @@
 #include <QString>
 #include <QTimer>
 
+#include "BodyLoadDlg.h"
+#include "BodySaveDlg.h"
 #include "CheckboxDelegate.h"
 #include "FingertrackingGeo.h"
+#include "SliderDelegate.h"
 #include "ui_FingertrackingAdministrationDlg.h"
 
 class IOManager;
@@ -88,8 +91,49 @@ public:
     void changeSimulate5Fingers(int row);
     int doCalibration_ftc();
 
+    // Custom body calibration page.
+    void setup_tableView_selectedHands_bc();
+    void update_tableView_selectedHands_bc();
+    void set_tableView_selectedHands_bc_columnwidth();
+    void enableBodyCalWidgets_bc();
+    void updateStatusCalibrated_bc();
+    void writeToFile(const QString &line);
+    // Hand bodies from target library targets; not bound to a control.
+    void calibrateTheFingertrackingBodies(const QStringList &targets);
+    bool checkNumberForNew(int needed, int &bodies, int &freeBodies);
+    int getNumberOfFreeSlots(int &bodies);
+    void deleteOldCalibrations(const QList<int> &bodies, const QString &type);
+
+    // Tactile page.
+    void setupModelAvailableTactileDevices();
+    void setup_tableView_selectedHands_tf();
+    void update_tableView_tactileDevices_tf();
+    void update_tableView_selectedHands_tf();
+    void set_tableView_selectedHands_tf_columnwidth();
+    void set_tableView_tactileDevices_tf_columnwidth();
+    void updateTactileSettings();
+    bool isTactileAvailable() const;
+    void setStatecheckBox_tfActive(bool available);
+    void enableTactileWidgets_tf();
+    void activate_pushButton_select_tf();
+    void activate_pushButton_deselect_tf();
+    void disconnectBodyIfAlreadyAssigned_tf(int row);
+    void disconnectDeviceIfAlreadyAssigned_tf(const QString &vendor, const QString &model, const QString &serial);
+    void enableTactileFeedbackGain_tf();
+    void set_tactile_feedback_gain_to_obx(int row);
+
+    // Tactile test page.
+    void setup_tableView_selectedHands_tt();
+    void update_tableView_selectedHands_tt();
+    void set_tableView_selectedHands_tt_columnwidth();
+    void enableTactileTestWidgets_tt();
+    void testFinger(int finger) const;
+
     QStandardItemModel *modelSelectedHands = nullptr;
     QStandardItemModel *modelAvailableGeometries = nullptr;
+    QStandardItemModel *modelAvailableTactileDevices = nullptr;
+    BodyLoadDlg bodyLoadDlg;
+    BodySaveDlg bodySaveDlg;
 
     // For tests: state the operator sees only indirectly.
     bool configLocked() const { return configurationLocked; }
@@ -104,6 +148,7 @@ public slots:
     int update_and_exec_page_settings();
     int update_and_exec_page_calibration();
     void updateModelSelectedHands();
+    void updateModelTactileDevices();
     void accept() override;
     void reject() override;
 
@@ -134,7 +179,32 @@ private slots:
     void on_pushButton_help_ftc_clicked();
     void on_pushButton_calibrate_ftc_clicked();
 
+    void on_tableView_selectedHands_bc_clicked(const QModelIndex &index);
+    void on_pushButton_calibrate_bc_clicked();
+    void onCalProgress_bc(double prog, double step_prog);
+    void on_pushButton_load_bc_clicked();
+    void on_pushButton_save_bc_clicked();
+
+    void on_checkBox_tfActive_stateChanged(int state);
+    void on_tableView_selectedHands_tf_clicked(const QModelIndex &index);
+    void on_tableView_tactileDevices_tf_clicked(const QModelIndex &index);
+    void on_pushButton_select_tf_clicked();
+    void on_pushButton_deselect_tf_clicked();
+
+    void on_tableView_selectedHands_tt_clicked(const QModelIndex &index);
+    void on_pushButton_handTest_tt_clicked();
+    void on_pushButton_testFinger1_tt_clicked() { testFinger(1); }
+    void on_pushButton_testFinger2_tt_clicked() { testFinger(2); }
+    void on_pushButton_testFinger3_tt_clicked() { testFinger(3); }
+
 private:
+    // The dialog's own changes to the hands model are not the operator's edits.
+    struct ModelUpdate {
+        explicit ModelUpdate(int &counter) : c(counter) { ++c; }
+        ~ModelUpdate() { --c; }
+        int &c;
+    };
+
     void report(const QString &text) const;
     void toggleSimulate(const QModelIndex &index, const char *errorText);
     QTableView *handsTable(int page) const;
@@ -142,12 +212,18 @@ private:
     static void showHandColumns(QTableView *t);
     static void fitNameColumn(QTableView *t);
     void refreshAfterAssignment(int handRow, int geometryRow);
+    void refreshAfterTactileChange(int settingsRow);
+    static void showTactileHandColumns(QTableView *t, QAbstractItemDelegate *slider);
+    static void fitTactileHandColumns(QTableView *t);
+    int currentRow(QTableView *view) const;
+    void setHandCell(int row, int column, const QVariant &value);
     static QString withoutQuotes(QString text);
 
     IOManager *link;
     BackendVersions *versions;
     QWidget *parentWindow;
     CheckboxDelegate checkboxDelegate;
+    SliderDelegate sliderDelegate;
 
     bool configurationLocked = false;
     bool fingertrackingAvailable = false;
@@ -168,6 +244,11 @@ private:
     QTimer tactileTimer;     // tactile devices, 5000 ms
     int pictureIndex_ftc = 3;
     QString homeDir;
+    QString lastLoadDir_bc;            // directory of the last loaded body file
+    double lastProgress_bc = 0;        // progress at the last marker count shown
+    int lastMarkerCount_bc = -1;       // the count shown, -1 before the first
+    int lastDeviceRow_tf = 0;
+    bool checkBoxGuard_tf = false;     // the operator's toggles only
 };
 
 #endif
