@@ -13,6 +13,7 @@
 #include "IOManager.h"
 #include "SettingsLink.h"
 #include "TactileSettings.h"
+#include "TactileTest.h"
 
 namespace {
 
@@ -432,16 +433,7 @@ void FingertrackingAdministrationDlg::on_tableView_selectedHands_tt_clicked(cons
 
 void FingertrackingAdministrationDlg::testFinger(int finger) const
 {
-    const int body = currentRow(ui.tableView_selectedHands_tt) + 1;
-    if (body < 1) {
-        report(QStringLiteral("Fingertracking test tactile hand ID=%1, exit function").arg(body));
-        return;
-    }
-    char reply[IOManager::kReplySize] = "";
-    const int rc = link->execute_cmd(reply, "orvena2 fingertracking test_tactile_finger b%2.2d f%1.1d %2.2f", body,
-                                     finger, 1.0);
-    if (rc != 0)
-        report(QStringLiteral("Fingertracking test tactile error no=%1").arg(rc));
+    TactileTest::sendFingerTest(link, currentRow(ui.tableView_selectedHands_tt) + 1, finger);
 }
 
 void FingertrackingAdministrationDlg::on_pushButton_handTest_tt_clicked()
