@@ -75,22 +75,19 @@ FingertrackingAdministrationDlg::FingertrackingAdministrationDlg(IOManager *link
 
     setupModelSelectedHands();
     setup_tableView_selectedHands_ft();
-    for (QTableView *v : {ui.tableView_selectedHands_tl}) {
-        v->horizontalHeader()->setSectionsClickable(false);
-        v->verticalHeader()->hide();
-        v->verticalHeader()->setDefaultSectionSize(23);
-        v->setSelectionMode(QAbstractItemView::SingleSelection);
-        v->setSelectionBehavior(QAbstractItemView::SelectRows);
-    }
+    setup_tableView_selectedHands_tl();
     setup_tableView_selectedHands_bc();
     setup_tableView_selectedHands_ftc();
     setup_tableView_selectedHands_tf();
     setup_tableView_selectedHands_tt();
     setupModelAvailableGeometries();
     setupModelAvailableTactileDevices();
+    setupModelTargets_tl();
 
     connect(modelSelectedHands, &QStandardItemModel::itemChanged, this,
             &FingertrackingAdministrationDlg::onModelItemChanged);
+    connect(&measurementTimer, &QTimer::timeout, this, &FingertrackingAdministrationDlg::doMeasurement_tl);
+    connect(&trackedTimer, &QTimer::timeout, this, &FingertrackingAdministrationDlg::updateTrackedAndAcceptStatus_tl);
     connect(&tactileTimer, &QTimer::timeout, this, &FingertrackingAdministrationDlg::updateModelTactileDevices);
     pictureIndex_ftc = 3;
     connect(&pictureTimer, &QTimer::timeout, this, &FingertrackingAdministrationDlg::update_image_ftc);
@@ -210,6 +207,7 @@ int FingertrackingAdministrationDlg::update_and_exec()
     if (fingertrackingAvailable) {
         updateModule();
         update_tableView_selectedHands_ft();
+        update_tableView_selectedHands_tl();
         update_tableView_selectedHands_bc();
         update_tableView_selectedHands_ftc();
         update_tableView_selectedHands_tf();
@@ -221,6 +219,8 @@ int FingertrackingAdministrationDlg::update_and_exec()
         activate_pushButton_delete_ft();
         activate_pushButton_select_tf();
         activate_pushButton_deselect_tf();
+        activate_pushButton_select_tl();
+        activate_pushButton_deselect_tl();
         enableTactileTestWidgets_tt();
         enableBodyCalWidgets_bc();
     }
@@ -237,6 +237,9 @@ void FingertrackingAdministrationDlg::updateModule()
     update_tableView_availableGeometries_ft();
     updateModelTactileDevices();
     update_tableView_tactileDevices_tf();
+    fillTargetList_tl();
+    updateModelTargets_tl();
+    update_tableView_targets_tl();
     ui.pushButton_cancel_tl->setEnabled(false);
     updateTactileSettings();
     update_comboBox_geoName_ftc();
@@ -245,6 +248,7 @@ void FingertrackingAdministrationDlg::updateModule()
     update_radioButtons_left_right_ftc();
     ui.progressBar_tl->setValue(0);
     updateStatusCalibrated_ft();
+    updateStatusCalibrated_tl();
     enableTactileFeedbackGain_tf();
 }
 
@@ -328,6 +332,8 @@ void FingertrackingAdministrationDlg::onShowDlg()
 void FingertrackingAdministrationDlg::set_tableViews_columnwidth()
 {
     set_tableView_selectedHands_ft_columnwidth();
+    set_tableView_selectedHands_tl_columnwidth();
+    set_tableView_targets_tl_columnwidth();
     set_tableView_selectedHands_bc_columnwidth();
     set_tableView_selectedHands_ftc_columnwidth();
     set_tableView_selectedHands_tf_columnwidth();
@@ -613,6 +619,7 @@ void FingertrackingAdministrationDlg::on_spinBox_numberOfHands_valueChanged(int 
     set_tableViews_columnwidth();
     activate_pushButton_select_ft();
     activate_pushButton_deselect_ft();
+    activate_pushButton_deselect_tl();
 }
 
 void FingertrackingAdministrationDlg::update_max_num_fingertracking_warning()
@@ -902,11 +909,14 @@ void FingertrackingAdministrationDlg::on_pushButton_select_ft_clicked()
 void FingertrackingAdministrationDlg::refreshAfterAssignment(int handRow, int geometryRow)
 {
     updateModelSelectedHands();
+    enableTactileFeedbackGain_tf();
     updateStatusCalibrated_ft();
+    updateStatusCalibrated_tl();
     selectRow(ui.tableView_selectedHands_ft, handRow);
     selectRow(ui.tableView_availableGeometries_ft, geometryRow);
     activate_pushButton_select_ft();
     activate_pushButton_deselect_ft();
+    activate_pushButton_deselect_tl();
     activate_pushButton_delete_ft();
 }
 
@@ -931,6 +941,7 @@ void FingertrackingAdministrationDlg::on_pushButton_deselect_ft_clicked()
     }
     updateModelSelectedHands();
     selectRow(ui.tableView_selectedHands_ft, h);
+    enableTactileFeedbackGain_tf();
     updateStatusCalibrated_ft();
 }
 
@@ -952,6 +963,7 @@ void FingertrackingAdministrationDlg::on_tableView_selectedHands_ft_clicked(cons
         lastHandRow[PageSettings] = index.row();
     activate_pushButton_select_ft();
     activate_pushButton_deselect_ft();
+    activate_pushButton_deselect_tl();
     activate_pushButton_delete_ft();
 }
 
@@ -1006,6 +1018,8 @@ void FingertrackingAdministrationDlg::on_pushButton_load_ft_clicked()
     updateModule();
     setLastSelectionOfAllViews();
     activate_pushButton_delete_ft();
+    activate_pushButton_select_tl();
+    activate_pushButton_deselect_tl();
 }
 
 void FingertrackingAdministrationDlg::on_pushButton_save_ft_clicked()
@@ -1026,6 +1040,7 @@ void FingertrackingAdministrationDlg::on_pushButton_delete_ft_clicked()
     setLastSelectionOfAllViews();
     activate_pushButton_select_ft();
     activate_pushButton_deselect_ft();
+    activate_pushButton_deselect_tl();
     activate_pushButton_delete_ft();
 }
 

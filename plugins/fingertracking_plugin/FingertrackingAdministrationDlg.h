@@ -11,6 +11,7 @@
 #include "CheckboxDelegate.h"
 #include "FingertrackingGeo.h"
 #include "SliderDelegate.h"
+#include "TargetList.h"
 #include "ui_FingertrackingAdministrationDlg.h"
 
 class IOManager;
@@ -91,6 +92,23 @@ public:
     void changeSimulate5Fingers(int row);
     int doCalibration_ftc();
 
+    // Target library page.
+    void setupModelTargets_tl();
+    void setup_tableView_selectedHands_tl();
+    void fillTargetList_tl();
+    void updateModelTargets_tl();
+    void update_tableView_targets_tl();
+    void updateStatusCalibrated_tl();
+    void update_tableView_selectedHands_tl();
+    void set_tableView_selectedHands_tl_columnwidth();
+    void set_tableView_targets_tl_columnwidth();
+    void activate_pushButton_select_tl();
+    void activate_pushButton_deselect_tl();
+    QString getAssignedHandGeoForHandId(int row);
+    bool storedHandGeoFitsToHand(int row, const QString &geometry);
+    void deleteTargetInDifferentSlotIfExists_tl(int row, const QString &shortName);
+    void showMessageFoundTargets_tl();
+
     // Custom body calibration page.
     void setup_tableView_selectedHands_bc();
     void update_tableView_selectedHands_bc();
@@ -132,6 +150,8 @@ public:
     QStandardItemModel *modelSelectedHands = nullptr;
     QStandardItemModel *modelAvailableGeometries = nullptr;
     QStandardItemModel *modelAvailableTactileDevices = nullptr;
+    QStandardItemModel *modelTargets_tl = nullptr;
+    TargetList targetList_tl;
     BodyLoadDlg bodyLoadDlg;
     BodySaveDlg bodySaveDlg;
 
@@ -141,6 +161,8 @@ public:
     bool pictureTimerActive() const { return pictureTimer.isActive(); }
     bool trackedTimerActive() const { return trackedTimer.isActive(); }
     bool tactileTimerActive() const { return tactileTimer.isActive(); }
+    bool measurementTimerActive() const { return measurementTimer.isActive(); }
+    int foundTargets() const { return foundTargets_tl; }
     int pictureCounter() const { return pictureIndex_ftc; }
 
 public slots:
@@ -149,6 +171,8 @@ public slots:
     int update_and_exec_page_calibration();
     void updateModelSelectedHands();
     void updateModelTactileDevices();
+    void doMeasurement_tl();
+    void updateTrackedAndAcceptStatus_tl();
     void accept() override;
     void reject() override;
 
@@ -178,6 +202,13 @@ private slots:
     void on_tableView_selectedHands_ftc_clicked(const QModelIndex &index);
     void on_pushButton_help_ftc_clicked();
     void on_pushButton_calibrate_ftc_clicked();
+
+    void on_tableView_selectedHands_tl_clicked(const QModelIndex &index);
+    void on_tableView_targets_tl_clicked(const QModelIndex &index);
+    void on_pushButton_select_tl_clicked();
+    void on_pushButton_deselect_tl_clicked();
+    void on_pushButton_calibrate_tl_clicked();
+    void on_pushButton_cancel_tl_clicked();
 
     void on_tableView_selectedHands_bc_clicked(const QModelIndex &index);
     void on_pushButton_calibrate_bc_clicked();
@@ -217,6 +248,8 @@ private:
     static void fitTactileHandColumns(QTableView *t);
     int currentRow(QTableView *view) const;
     void setHandCell(int row, int column, const QVariant &value);
+    bool setHandCellChecked(int row, int column, const QVariant &value, const char *error);
+    void endMeasurement_tl();
     static QString withoutQuotes(QString text);
 
     IOManager *link;
@@ -248,6 +281,7 @@ private:
     double lastProgress_bc = 0;        // progress at the last marker count shown
     int lastMarkerCount_bc = -1;       // the count shown, -1 before the first
     int lastDeviceRow_tf = 0;
+    int foundTargets_tl = 0;
     bool checkBoxGuard_tf = false;     // the operator's toggles only
 };
 

@@ -1,6 +1,7 @@
 // The finger tracking administration dialog's custom body calibration,
 // tactile and tactile test pages, against the stand-in Controller.
 #include <QApplication>
+#include <QBrush>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -429,6 +430,411 @@ private slots:
         }
         QCOMPARE(rig.sim.receivedLines().filter("calibrate_from_targetlib"),
                  QStringList({"orvena2 body calibrate_from_targetlib fingertracking b02 Anna"}));
+    }
+
+
+    // ---- target library ----
+
+    void targetList()
+    {
+        Rig rig;
+        QVERIFY(rig.start(1, 12, {{"targetlib target_name t05", "'B1' \"Left hand target\""},
+                                  {"targetlib target_name t06", "a1 \"Right hand target\""},
+                                  {"targetlib target_name t07", "'A2' \"Small\""},
+                                  {"targetlib target_bodytype t07", "'fingertracking'"},
+                                  {"targetlib target_status_calibrated_custom t06", "fingertracking b02"}}));
+        FingertrackingAdministrationDlg dlg(rig.io.get(), &rig.mainWindow, &rig.versions);
+        dlg.fillTargetList_tl();
+        dlg.updateModelTargets_tl();
+        QStandardItemModel *m = dlg.modelTargets_tl;
+        auto rows = [&] {
+            QStringList out;
+            for (int r = 0; r < m->rowCount(); ++r)
+                out << QStringList({cell(m, r, 0), cell(m, r, 1), cell(m, r, 2), cell(m, r, 4)}).join('|');
+            return out;
+        };
+        // Only hand targets, by short name in character order; t05 is hand 1's ("Left hand").
+        QCOMPARE(rows(), QStringList({"t07|A2|Small|no", "t05|B1|Left hand (Left hand target)|yes",
+                                      "t08|Hand_R_small|Right hand target, small|no",
+                                      "t06|a1|Right hand target|no"}));
+        QVERIFY(!(m->item(0, 1)->flags() & Qt::ItemIsSelectable));
+        rig.sim.clearLog();
+        dlg.updateStatusCalibrated_tl();
+        QCOMPARE(rows(), QStringList({"t07|A2|Small|no", "t05|B1|Left hand target|yes",
+                                      "t08|Hand_R_small|Right hand target, small|no", "t06|a1|Right hand target|custom"}));
+        QCOMPARE(rig.sim.receivedLines().value(0), QString("orvena2 targetlib check_custom_calibration"));
+        QCOMPARE(m->item(3, 4)->flags(), Qt::ItemFlags(Qt::ItemIsEnabled));
+        QCOMPARE(m->item(0, 4)->flags(), Qt::ItemFlags(Qt::NoItemFlags));
+
+        // Below 1.12 no custom match is asked.
+        rig.versions.protocol_version = VersionInfo(1, 11, 0);
+        rig.sim.clearLog();
+        dlg.updateStatusCalibrated_tl();
+        QVERIFY(rig.sim.receivedLines().filter("custom").size() == 1);   // the check command only
+        QCOMPARE(cell(m, 3, 4), QString("no"));
+    }
+
+    void targetListUnreadable()
+    {
+        Rig rig;
+        QVERIFY(rig.start(1, 12));
+        QVERIFY(rig.sim.fault("error orvena2 err -1 \"no\" @ orvena2 get targetlib number_of_targets"));
+        FingertrackingAdministrationDlg dlg(rig.io.get(), &rig.mainWindow, &rig.versions);
+        bool select = true;
+        run(dlg, [&] {
+            dlg.ui.toolBox->setCurrentIndex(1);
+            pick(dlg.ui.tableView_selectedHands_tl, 0);
+            select = dlg.ui.pushButton_select_tl->isEnabled();
+        });
+        QCOMPARE(dlg.modelTargets_tl->rowCount(), 0);
+        QVERIFY(!select);
+        QVERIFY(!rig.events.texts().join('\n').contains("target"));
+    }
+
+    void selectTargetOfOtherHand()
+    {
+        // Hand 3 was calibrated from Hand_R; Hand_R goes to hand 1, which has a geometry.
+        Rig rig;
+        QVERIFY(rig.start(1, 12, {{"fingertracking number_of_hands", "3"},
+                                  {"body number_of_bodies fingertracking", "3"},
+                                  {"body calibrated fingertracking b03", "yes"},
+                                  {"body desc fingertracking b03", "\"Carl\""},
+                                  {"body targetlib_name fingertracking b03", "Hand_R"},
+                                  {"targetlib target_status_calibrated t06", "fingertracking b03"}}));
+        FingertrackingAdministrationDlg dlg(rig.io.get(), &rig.mainWindow, &rig.versions);
+        ModalAnswerer boxes("QMessageBox");
+        boxes.answer("OK");
+        QStringList hand1, hand3;
+        run(dlg, [&] {
+            dlg.ui.toolBox->setCurrentIndex(1);
+            pick(dlg.ui.tableView_selectedHands_tl, 0);
+            QStandardItemModel *m = dlg.modelTargets_tl;
+            for (int r = 0; r < m->rowCount(); ++r)
+                if (cell(m, r, 1) == "Hand_R")
+                    pick(dlg.ui.tableView_targets_tl, r, 1);
+            rig.sim.clearLog();
+            dlg.ui.pushButton_select_tl->click();
+            for (int c : {1, 2, 7}) {
+                hand1 << cell(dlg.modelSelectedHands, 0, c);
+                hand3 << cell(dlg.modelSelectedHands, 2, c);
+            }
+        });
+        QCOMPARE(boxes.boxTexts(), QStringList({"Overwrite body calibration data of hand H1?"}));
+        const QStringList wire = linesStartingWith(rig.sim.receivedLines(),
+                                                   {"orvena2 set", "orvena2 body calibrate_from_targetlib"});
+        QCOMPARE(wire.mid(0, 8),
+                 QStringList({"orvena2 set fingertracking hand_geometry_of_body b03 none",
+                              "orvena2 set body desc fingertracking b03 \"\"",
+                              "orvena2 set body number_of_marker fingertracking b03 0",
+                              "orvena2 set fingertracking hand_geometry_of_body b01 none",
+                              "orvena2 set body number_of_marker fingertracking b01 0",
+                              "orvena2 set body desc fingertracking b01 \"\"",
+                              "orvena2 body calibrate_from_targetlib fingertracking b01 Hand_R",
+                              "orvena2 set fingertracking hand_geometry_of_body b01 " + kAnna}));
+        QCOMPARE(hand1, QStringList({"Right hand target", "Anna left", "Hand_R"}));
+        QCOMPARE(hand3, QStringList({"", "", ""}));
+    }
+
+    void selectAsksOnlyForOtherCalibratedHands_data()
+    {
+        QTest::addColumn<int>("hand");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("uncalibrated hand") << 1 << "Right hand";
+        QTest::newRow("same name") << 0 << "Right hand target";
+    }
+    void selectAsksOnlyForOtherCalibratedHands()
+    {
+        QFETCH(int, hand);
+        QFETCH(QString, name);
+        Rig rig;
+        QVERIFY(rig.start(1, 12, {{QString("body desc fingertracking b0%1").arg(hand + 1), "\"" + name + "\""}}));
+        FingertrackingAdministrationDlg dlg(rig.io.get(), &rig.mainWindow, &rig.versions);
+        ModalAnswerer boxes("QMessageBox");
+        boxes.setFallback("Cancel");
+        run(dlg, [&] {
+            dlg.ui.toolBox->setCurrentIndex(1);
+            pick(dlg.ui.tableView_selectedHands_tl, hand);
+            QStandardItemModel *m = dlg.modelTargets_tl;
+            for (int r = 0; r < m->rowCount(); ++r)
+                if (cell(m, r, 1) == "Hand_R")
+                    pick(dlg.ui.tableView_targets_tl, r, 1);
+            dlg.ui.pushButton_select_tl->click();
+        });
+        QCOMPARE(boxes.seen(), 0);
+        QVERIFY(rig.sim.receivedLines().contains(
+            QString("orvena2 body calibrate_from_targetlib fingertracking b0%1 Hand_R").arg(hand + 1)));
+    }
+
+    void selectGeometryRestoredOnlyWhenItFits()
+    {
+        Rig rig;
+        QVERIFY(rig.start(1, 12));
+        FingertrackingAdministrationDlg dlg(rig.io.get(), &rig.mainWindow, &rig.versions);
+        ModalAnswerer boxes("QMessageBox");
+        boxes.setFallback("OK");
+        QString geometry;
+        run(dlg, [&] {
+            dlg.ui.toolBox->setCurrentIndex(1);
+            pick(dlg.ui.tableView_selectedHands_tl, 0);
+            pick(dlg.ui.tableView_targets_tl, 1, 1);
+            QVERIFY(rig.sim.fault("error orvena2 err -1 \"no\" @ orvena2 get fingertracking hand_geometry_for_body_available b01"));
+            rig.sim.clearLog();
+            dlg.ui.pushButton_select_tl->click();
+            geometry = cell(dlg.modelSelectedHands, 0, 2);
+        });
+        QCOMPARE(rig.sim.receivedLines().filter("set fingertracking hand_geometry_of_body"),
+                 QStringList({"orvena2 set fingertracking hand_geometry_of_body b01 none"}));
+        QVERIFY(geometry.isEmpty());
+        // Below protocol 0.17 no geometry is read at all.
+        rig.versions.protocol_version = VersionInfo(0, 16, 0);
+        rig.sim.clearLog();
+        QVERIFY(dlg.getAssignedHandGeoForHandId(0).isEmpty());
+        QVERIFY(!dlg.storedHandGeoFitsToHand(0, kAnna));
+        QVERIFY(rig.sim.receivedLines().isEmpty());
+    }
+
+    void deselectTarget_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QStringList>("sets");
+        QTest::addColumn<QStringList>("boxes");
+        QTest::addColumn<QString>("event");
+        const QString markers = "orvena2 set body number_of_marker fingertracking b01 0";
+        const QString desc = "orvena2 set body desc fingertracking b01 \"\"";
+        const QString question = "Delete the calibration of fingertracking hand H1?";
+        QTest::newRow("Cancel") << "Cancel" << "" << QStringList() << QStringList({question}) << "";
+        QTest::newRow("OK") << "OK" << "" << QStringList({markers, desc}) << QStringList({question}) << "";
+        QTest::newRow("markers refused") << "OK" << "orvena2 set body number_of_marker" << QStringList({markers})
+                                         << QStringList({question, "Delete fingertracking hand H1 failed"})
+                                         << "Unable to reset markers of fingertracking hand H1";
+        QTest::newRow("description refused") << "OK" << "orvena2 set body desc" << QStringList({markers, desc})
+                                             << QStringList({question, "Delete fingertracking H1 failed"})
+                                             << "Unable to reset description of fingertracking body H1";
+    }
+    void deselectTarget()
+    {
+        QFETCH(QString, answer);
+        QFETCH(QString, fault);
+        QFETCH(QStringList, sets);
+        QFETCH(QStringList, boxes);
+        QFETCH(QString, event);
+        Rig rig;
+        QVERIFY(rig.start(1, 12));
+        FingertrackingAdministrationDlg dlg(rig.io.get(), &rig.mainWindow, &rig.versions);
+        ModalAnswerer answers("QMessageBox");
+        answers.answer(answer);
+        answers.setFallback("OK");
+        bool deselectable = false;
+        QString targetId;
+        run(dlg, [&] {
+            dlg.ui.toolBox->setCurrentIndex(1);
+            pick(dlg.ui.tableView_selectedHands_tl, 0);
+            deselectable = dlg.ui.pushButton_deselect_tl->isEnabled();
+            if (!fault.isEmpty())
+                QVERIFY(rig.sim.fault("error orvena2 err -1 \"no\" @ " + fault));
+            rig.sim.clearLog();
+            dlg.ui.pushButton_deselect_tl->click();
+            targetId = cell(dlg.modelSelectedHands, 0, 7);
+        });
+        QVERIFY(deselectable);
+        QCOMPARE(linesStartingWith(rig.sim.receivedLines(), {"orvena2 set"}), sets);
+        QCOMPARE(answers.boxTexts(), boxes);
+        if (!event.isEmpty())
+            QVERIFY(rig.events.texts().contains(event));
+        // Cancel and success refresh the hands from the Controller; a failure stops before.
+        if (answer == "Cancel")
+            QVERIFY(rig.sim.receivedLines().contains("orvena2 get body desc fingertracking b01"));
+        QCOMPARE(targetId, answer == "OK" && fault.isEmpty() ? QString() : QString("Hand_L"));
+    }
+
+    void lockedKeepsSelectDisabled()
+    {
+        Rig rig;
+        QVERIFY(rig.start(1, 12, {{"lock", ""}}));
+        FingertrackingAdministrationDlg dlg(rig.io.get(), &rig.mainWindow, &rig.versions);
+        bool select = true;
+        run(dlg, [&] {
+            dlg.ui.toolBox->setCurrentIndex(1);
+            pick(dlg.ui.tableView_selectedHands_tl, 0);
+            pick(dlg.ui.tableView_targets_tl, 0, 1);
+            select = dlg.ui.pushButton_select_tl->isEnabled();
+        });
+        QVERIFY(!select);
+    }
+
+    // ---- target library measurement ----
+
+    void refusedStarts_data()
+    {
+        QTest::addColumn<QString>("available");
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("event");
+        QTest::newRow("not available") << "no" << "none"
+                                       << "Error: Unable to start target library calibration. Calibration type is not available";
+        QTest::newRow("already active") << "yes" << "cal"
+                                        << "Error: Unable to start target library calibration. Calibration is already active.";
+    }
+    void refusedStarts()
+    {
+        QFETCH(QString, available);
+        QFETCH(QString, state);
+        QFETCH(QString, event);
+        Rig rig;
+        QVERIFY(rig.start(1, 12, {{"cal available targetlib", available}}));
+        FingertrackingAdministrationDlg dlg(rig.io.get(), &rig.mainWindow, &rig.versions);
+        bool calibrate = false;
+        run(dlg, [&] {
+            dlg.ui.toolBox->setCurrentIndex(1);
+            QVERIFY(rig.sim.setMeasurementState(state));
+            rig.sim.clearLog();
+            dlg.ui.pushButton_calibrate_tl->click();
+            calibrate = dlg.ui.pushButton_calibrate_tl->isEnabled();
+        });
+        QVERIFY(rig.events.texts().contains(event));
+        QVERIFY(!rig.sim.receivedLines().contains("orvena2 cal targetlib start"));
+        QVERIFY(calibrate);
+    }
+
+    void measurementRun()
+    {
+        Rig rig;
+        QVERIFY(rig.start(1, 12, {{"sim targetlib found", "t05 t06 t07"}}));
+        QVERIFY(rig.sim.setClockScale(4));   // a 5 s run in about 1.3 s: two polls while it runs
+        FingertrackingAdministrationDlg dlg(rig.io.get(), &rig.mainWindow, &rig.versions);
+        ModalAnswerer boxes("QMessageBox");
+        boxes.setFallback("OK");
+        bool duringCalibrate = true, duringCancel = false, duringSelect = true;
+        QString label;
+        int progress = -1;
+        QStringList backgrounds;
+        run(dlg, [&] {
+            dlg.ui.toolBox->setCurrentIndex(1);
+            pick(dlg.ui.tableView_selectedHands_tl, 1);
+            rig.sim.clearLog();
+            dlg.ui.pushButton_calibrate_tl->click();
+            duringCalibrate = dlg.ui.pushButton_calibrate_tl->isEnabled();
+            duringCancel = dlg.ui.pushButton_cancel_tl->isEnabled();
+            duringSelect = dlg.ui.pushButton_select_tl->isEnabled();
+            QVERIFY(dlg.measurementTimerActive() && !dlg.trackedTimerActive());
+            QTRY_VERIFY_WITH_TIMEOUT(boxes.seen() == 1, 8000);
+            label = dlg.ui.label_targets_tl->text();
+            progress = dlg.ui.progressBar_tl->value();
+            QStandardItemModel *m = dlg.modelTargets_tl;
+            for (int r = 0; r < m->rowCount(); ++r)
+                backgrounds << cell(m, r, 1) + "=" + m->index(r, 1).data(Qt::BackgroundRole).value<QBrush>().color().name();
+        });
+        QVERIFY(!duringCalibrate && duringCancel && !duringSelect);
+        QCOMPARE(boxes.boxTexts(), QStringList({"2 targets could be identified in library.\n\nPlease accept wanted targets."}));
+        QCOMPARE(label, QString("found new targets: 2, already calibrated: 1"));
+        QCOMPARE(progress, 100);
+        QCOMPARE(backgrounds, QStringList({"Hand_L=#00ff00", "Hand_L_small=#00ff00", "Hand_R=#00ff00",
+                                           "Hand_R_small=#ffffff"}));
+        QVERIFY(isOrderedSubsequence(rig.events.texts(), {"target library calibration started", "Hand_L already calibrated",
+                                                          "target library calibration stopped"}));
+        const QStringList lines = rig.sim.receivedLines();
+        QVERIFY(lines.contains("orvena2 cal targetlib start"));
+        QVERIFY(lines.filter("status step_active").size() >= 2);
+        QVERIFY(lines.contains("orvena2 get targetlib target_status_tracked t07"));
+        QVERIFY(!dlg.measurementTimerActive());
+    }
+
+    void foundTargetsBox_data()
+    {
+        QTest::addColumn<QStringList>("tracked");
+        QTest::addColumn<QString>("custom");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("none") << QStringList() << "" << "No targets could be identified in library"
+                              << "found new targets: 0, already calibrated: 1";
+        QTest::newRow("one") << QStringList({"t06"}) << ""
+                             << "One target could be identified in library.\n\nPlease accept wanted target."
+                             << "found new targets: 1, already calibrated: 1";
+        QTest::newRow("three") << QStringList({"t05", "t06", "t07", "t08"}) << ""
+                               << "3 targets could be identified in library.\n\nPlease accept wanted targets."
+                               << "found new targets: 3, already calibrated: 1";
+        QTest::newRow("custom counts as neither") << QStringList({"t06"}) << "t06"
+                                                  << "No targets could be identified in library"
+                                                  << "found new targets: 0, already calibrated: 1";
+        QTest::newRow("unreadable is not tracked") << QStringList({"fail t06"}) << ""
+                                                   << "No targets could be identified in library"
+                                                   << "found new targets: 0, already calibrated: 1";
+    }
+    void foundTargetsBox()
+    {
+        QFETCH(QStringList, tracked);
+        QFETCH(QString, custom);
+        QFETCH(QString, text);
+        QFETCH(QString, label);
+        Rig rig;
+        QList<QPair<QString, QString>> params;
+        for (const QString &t : tracked)
+            params << qMakePair("targetlib target_status_tracked " + t.section(' ', -1), QString("yes"));
+        if (!custom.isEmpty())
+            params << qMakePair("targetlib target_status_calibrated_custom " + custom, QString("fingertracking b02"));
+        QVERIFY(rig.start(1, 12, params));
+        for (const QString &t : tracked)
+            if (t.startsWith("fail"))
+                QVERIFY(rig.sim.fault("error orvena2 err -1 \"no\" @ orvena2 get targetlib target_status_tracked "
+                                      + t.mid(5)));
+        FingertrackingAdministrationDlg dlg(rig.io.get(), &rig.mainWindow, &rig.versions);
+        ModalAnswerer boxes("QMessageBox");
+        boxes.setFallback("OK");
+        run(dlg, [&] {
+            dlg.updateTrackedAndAcceptStatus_tl();
+            dlg.showMessageFoundTargets_tl();
+        });
+        QCOMPARE(boxes.boxTexts(), QStringList({text}));
+        QCOMPARE(boxes.titles(), QStringList({"Orvena2"}));
+        QCOMPARE(dlg.ui.label_targets_tl->text(), label);
+    }
+
+    void measurementPolls()
+    {
+        Rig rig;
+        QVERIFY(rig.start(1, 12, {{"cal step_duration targetlib s01", "60"}}));
+        FingertrackingAdministrationDlg dlg(rig.io.get(), &rig.mainWindow, &rig.versions);
+        ModalAnswerer boxes("QMessageBox");
+        boxes.setFallback("OK");
+        int progress = -1;
+        bool afterFailure = false, trackedAfterFailure = false;
+        bool leftCalibrate = true, leftCancel = false, leftTimers = true;
+        QStringList cancelLines;
+        run(dlg, [&] {
+            dlg.ui.toolBox->setCurrentIndex(1);
+            QVERIFY(rig.sim.fault("error orvena2 set status progress 0.999 @ orvena2 get status progress"));
+            dlg.ui.pushButton_calibrate_tl->click();
+            QTest::qWait(700);
+            progress = dlg.ui.progressBar_tl->value();
+            // A failed poll ends the watching, not the Controller's run, and shows no box.
+            QVERIFY(rig.sim.fault("error orvena2 err -1 \"no\" @ orvena2 get status step_active"));
+            QTRY_VERIFY_WITH_TIMEOUT(!dlg.measurementTimerActive(), 3000);
+            afterFailure = dlg.ui.pushButton_calibrate_tl->isEnabled() && !dlg.ui.pushButton_cancel_tl->isEnabled();
+            trackedAfterFailure = dlg.trackedTimerActive();
+            QVERIFY(rig.sim.clearFaults());
+            QVERIFY(rig.sim.control("cal state").startsWith("ok step"));
+            // Leaving the page while measuring: timers stop, buttons stay.
+            char reply[IOManager::kReplySize] = "";
+            QCOMPARE(rig.io->execute_cmd(reply, "orvena2 cal targetlib stop"), 0);   // end the previous run
+            dlg.ui.pushButton_calibrate_tl->click();
+            dlg.ui.toolBox->setCurrentIndex(0);
+            leftCalibrate = dlg.ui.pushButton_calibrate_tl->isEnabled();
+            leftCancel = dlg.ui.pushButton_cancel_tl->isEnabled();
+            leftTimers = dlg.measurementTimerActive() || dlg.trackedTimerActive();
+            dlg.ui.toolBox->setCurrentIndex(1);
+            rig.sim.clearLog();
+            dlg.ui.pushButton_cancel_tl->click();
+            cancelLines = rig.sim.receivedLines();
+        });
+        QCOMPARE(progress, 99);
+        QVERIFY(afterFailure && trackedAfterFailure);
+        QVERIFY(rig.events.texts().contains("Error during target library calibration. Calibration aborted"));
+        QVERIFY(!leftCalibrate && leftCancel && !leftTimers);
+        QVERIFY(cancelLines.contains("orvena2 cal targetlib stop"));
+        QVERIFY(rig.events.texts().contains("target library calibration cancelled"));
+        // The cancel's box only; the seed's run finds Hand_R.
+        QCOMPARE(boxes.boxTexts(),
+                 QStringList({"One target could be identified in library.\n\nPlease accept wanted target."}));
     }
 
     // ---- tactile ----
