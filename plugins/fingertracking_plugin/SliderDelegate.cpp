@@ -63,7 +63,8 @@ void SliderDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option
 {
     const QStyleOptionViewItem viewOption = setOptions(index, option);
     QStyleOptionSlider s;
-    s.rect = option.rect;
+    // Drawn in the cell's own coordinates: styles place the tick marks from the origin.
+    s.rect = QRect(QPoint(0, 0), option.rect.size());
     s.palette = viewOption.palette;
     s.state = QStyle::State_Active;
     if (handsModel) {
@@ -82,5 +83,8 @@ void SliderDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option
     s.sliderPosition = position;
     s.sliderValue = position;
     s.subControls = QStyle::SC_SliderGroove | QStyle::SC_SliderHandle | QStyle::SC_SliderTickmarks;
+    painter->save();
+    painter->translate(option.rect.topLeft());
     QApplication::style()->drawComplexControl(QStyle::CC_Slider, &s, painter);
+    painter->restore();
 }
