@@ -162,6 +162,9 @@ public:
     bool trackedTimerActive() const { return trackedTimer.isActive(); }
     bool tactileTimerActive() const { return tactileTimer.isActive(); }
     bool measurementTimerActive() const { return measurementTimer.isActive(); }
+    int measurementTimerInterval() const { return measurementTimer.interval(); }
+    int trackedTimerInterval() const { return trackedTimer.interval(); }
+    int tactileTimerInterval() const { return tactileTimer.interval(); }
     int foundTargets() const { return foundTargets_tl; }
     int pictureCounter() const { return pictureIndex_ftc; }
 

@@ -252,6 +252,7 @@ private slots:
         QCOMPARE(queries(), 1);
         QCOMPARE(info->text(), QString("<html><body>detected markers of new body:<p><center><b><font size=20>3"
                                        "</font></b></center></p></body></html>"));
+        QVERIFY(info->textFormat() != Qt::PlainText);
         QVERIFY(rig.sim.setParam("status number_of_marker", "5"));
         emit progress.progress_changed(0.06, 0.5);   // 4 points on: not yet
         QCOMPARE(queries(), 1);
@@ -717,6 +718,7 @@ private slots:
             duringCancel = dlg.ui.pushButton_cancel_tl->isEnabled();
             duringSelect = dlg.ui.pushButton_select_tl->isEnabled();
             QVERIFY(dlg.measurementTimerActive() && !dlg.trackedTimerActive());
+            QCOMPARE(dlg.measurementTimerInterval(), 600);
             QTRY_VERIFY_WITH_TIMEOUT(boxes.seen() == 1, 8000);
             label = dlg.ui.label_targets_tl->text();
             progress = dlg.ui.progressBar_tl->value();
@@ -737,6 +739,7 @@ private slots:
         QVERIFY(lines.filter("status step_active").size() >= 2);
         QVERIFY(lines.contains("orvena2 get targetlib target_status_tracked t07"));
         QVERIFY(!dlg.measurementTimerActive());
+        QCOMPARE(dlg.trackedTimerInterval(), 603);
     }
 
     void foundTargetsBox_data()
@@ -787,6 +790,18 @@ private slots:
         QCOMPARE(boxes.boxTexts(), QStringList({text}));
         QCOMPARE(boxes.titles(), QStringList({"Orvena2"}));
         QCOMPARE(dlg.ui.label_targets_tl->text(), label);
+        // Only the new targets offer "Accept", unticked while "accept all" is off.
+        int offered = 0;
+        for (int r = 0; r < dlg.modelTargets_tl->rowCount(); ++r) {
+            QStandardItem *accept = dlg.modelTargets_tl->item(r, 5);
+            if (accept->flags() == (Qt::ItemIsUserCheckable | Qt::ItemIsEnabled)) {
+                ++offered;
+                QCOMPARE(accept->data(Qt::EditRole).toBool(), false);
+            } else {
+                QCOMPARE(accept->flags(), Qt::ItemFlags(Qt::NoItemFlags));
+            }
+        }
+        QCOMPARE(offered, dlg.foundTargets());
     }
 
     void measurementPolls()
@@ -896,8 +911,10 @@ private slots:
         Rig rig;
         QVERIFY(rig.start(1, 21, {{"fingertracking tactile_available", "yes"}}));
         FingertrackingAdministrationDlg dlg(rig.io.get(), &rig.mainWindow, &rig.versions);
-        int kept = -2, reset = -2;
+        int kept = -2, reset = -2, interval = 0;
         run(dlg, [&] {
+            dlg.ui.toolBox->setCurrentIndex(4);
+            interval = dlg.tactileTimerActive() ? dlg.tactileTimerInterval() : -1;
             QTableView *t = dlg.ui.tableView_tactileDevices_tf;
             pick(t, 2);
             dlg.updateModelTactileDevices();
@@ -905,9 +922,13 @@ private slots:
             QVERIFY(rig.sim.setParam("fingertracking number_of_tactile_devices", "2"));
             dlg.updateModelTactileDevices();
             reset = t->currentIndex().row();
+            // The page's own refresh picks up a changed list.
+            QVERIFY(rig.sim.setParam("fingertracking number_of_tactile_devices", "1"));
+            QTRY_COMPARE_WITH_TIMEOUT(dlg.modelAvailableTactileDevices->rowCount(), 1, 7000);
         });
         QCOMPARE(kept, 2);
         QCOMPARE(reset, 0);
+        QCOMPARE(interval, 5000);   // the list is refreshed every 5 s while the page shows
     }
 
     void selectDeviceOfOtherHand()
