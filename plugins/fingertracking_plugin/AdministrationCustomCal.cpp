@@ -4,13 +4,13 @@
 // target library.
 #include "FingertrackingAdministrationDlg.h"
 
-#include <QDateTime>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QStandardItemModel>
 
+#include "BodyCalibrationLog.h"
 #include "BodyCalibrationResultDlg.h"
 #include "CalibrationLog.h"
 #include "CalibrationProgressDlg.h"
@@ -25,11 +25,6 @@ const int kMaxBodies = 99;
 QString handBody(int row)
 {
     return QStringLiteral("fingertracking b%1").arg(row + 1, 2, 10, QLatin1Char('0'));
-}
-
-bool isCylinderTarget(const QString &type)
-{
-    return type == QLatin1String("tt_5dof_cyl") || type == QLatin1String("tt_2x5dof_cyl");
 }
 
 } // namespace
@@ -158,45 +153,8 @@ void FingertrackingAdministrationDlg::on_pushButton_calibrate_bc_clicked()
     }
     report(QStringLiteral("calibration applied"));
 
-    int n = 0;
-    if (link->get_par_i(&n, "bodycal new_number_of_marker") != 0) {
-        report(QStringLiteral("Error: Unable get the number of marker of the new calibration"));
-        n = 0;
-    }
-    n = qBound(0, n, BEX_BODY6DCAL_MAX_MARKER);
-    const QString rule = CalibrationLog::bodyRecordRule();
-    writeToFile(QStringLiteral("#Bodycalibration %1 created %2")
-                    .arg(body, QDateTime::currentDateTime().toString(Qt::TextDate)));
-    writeToFile(rule);
-    writeToFile(QStringLiteral("orvena2 set body number_of_marker %1 %2").arg(body).arg(n));
-    const bool withTargetType = settingslink::protocolAtLeast(versions, 1, 12);
-    QString targetType;
-    if (withTargetType) {
-        targetType = settingslink::get(link, "bodycal new_target_type");
-        if (targetType.isNull()) {
-            report(QStringLiteral("Error: Unable get the target type of the new calibration"));
-            targetType.clear();
-        }
-        writeToFile(QStringLiteral("orvena2 set body target_type %1 %2").arg(body, targetType));
-    }
-    const bool cylinders = withTargetType && isCylinderTarget(targetType);
-    for (int m = 1; m <= n; ++m) {
-        double xyz[3] = {0, 0, 0};
-        if (link->get_par_dd(xyz, 3, "bodycal new_marker m%02d", m) != 0) {
-            report(QStringLiteral("Error: Unable get the marker coordinates of the new calibration"));
-            xyz[0] = xyz[1] = xyz[2] = 0;
-        }
-        writeToFile(CalibrationLog::bodyMarkerLine(body, m, xyz));
-        if (!cylinders)
-            continue;
-        double cyl[4] = {0, 0, 0, 0};
-        if (link->get_par_dd(cyl, 4, "bodycal new_marker_cylinder m%02d", m) != 0) {
-            report(QStringLiteral("Error: Unable get the cylinder values of the new calibration"));
-            cyl[0] = cyl[1] = cyl[2] = cyl[3] = 0;
-        }
-        writeToFile(CalibrationLog::bodyCylinderLine(body, m, cyl));
-    }
-    writeToFile(rule + QStringLiteral("\n\n"));
+    logNewBodyCalibration(link, body, settingslink::protocolAtLeast(versions, 1, 12),
+                          [this](const QString &text) { report(text); });
 
     if (link->set_par("bodycal reference %s", bodyBytes.constData()) != 0)
         report(QStringLiteral("Error: Unable get the new body as reference"));

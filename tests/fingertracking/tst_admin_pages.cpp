@@ -152,6 +152,9 @@ private slots:
                            {"bodycal new_marker_cylinder m02", "0 0 1 2.5"},
                            {"sim cal calc_duration body", "0.5"}}));
         QVERIFY(rig.sim.setClockScale(50));
+        // The stand-in refuses to take over an empty calibration; this Controller takes it.
+        if (markers == 0)
+            QVERIFY(rig.sim.fault("error orvena2 ok @ orvena2 bodycal accept_new_calibration"));
         FingertrackingAdministrationDlg dlg(rig.io.get(), &rig.mainWindow, &rig.versions);
         ResultAnswer ok("OK");
         QString geometryAfter;
