@@ -31,6 +31,13 @@ namespace {
 const QString kAnna = "65a1b2c3-4d5e6";   // hand 1's geometry, gain 0.6
 const QString kRule = "#" + QString(69, '-');
 
+// Hand 1's body calibrated from the library's hand target Hand_L (t05).
+Params hand1OnHandL(Params params = {})
+{
+    return params << qMakePair(QString("body targetlib_name fingertracking b01"), QString("Hand_L"))
+                  << qMakePair(QString("targetlib target_status_calibrated t05"), QString("fingertracking b01"));
+}
+
 QStringList linesStartingWith(const QStringList &lines, const QStringList &prefixes)
 {
     QStringList out;
@@ -442,11 +449,11 @@ private slots:
     void targetList()
     {
         Rig rig;
-        QVERIFY(rig.start(1, 12, {{"targetlib target_name t05", "'B1' \"Left hand target\""},
-                                  {"targetlib target_name t06", "a1 \"Right hand target\""},
-                                  {"targetlib target_name t07", "'A2' \"Small\""},
-                                  {"targetlib target_bodytype t07", "'fingertracking'"},
-                                  {"targetlib target_status_calibrated_custom t06", "fingertracking b02"}}));
+        QVERIFY(rig.start(1, 12, hand1OnHandL({{"targetlib target_name t05", "'B1' \"Left hand target\""},
+                                               {"targetlib target_name t06", "a1 \"Right hand target\""},
+                                               {"targetlib target_name t07", "'A2' \"Small\""},
+                                               {"targetlib target_bodytype t07", "'fingertracking'"},
+                                               {"targetlib target_status_calibrated_custom t06", "fingertracking b02"}})));
         FingertrackingAdministrationDlg dlg(rig.io.get(), &rig.mainWindow, &rig.versions);
         dlg.fillTargetList_tl();
         dlg.updateModelTargets_tl();
@@ -624,7 +631,7 @@ private slots:
         QFETCH(QStringList, boxes);
         QFETCH(QString, event);
         Rig rig;
-        QVERIFY(rig.start(1, 12));
+        QVERIFY(rig.start(1, 12, hand1OnHandL()));
         FingertrackingAdministrationDlg dlg(rig.io.get(), &rig.mainWindow, &rig.versions);
         ModalAnswerer answers("QMessageBox");
         answers.answer(answer);
@@ -703,7 +710,7 @@ private slots:
     void measurementRun()
     {
         Rig rig;
-        QVERIFY(rig.start(1, 12, {{"sim targetlib found", "t05 t06 t07"}}));
+        QVERIFY(rig.start(1, 12, hand1OnHandL({{"sim targetlib found", "t05 t06 t07"}})));
         QVERIFY(rig.sim.setClockScale(4));   // a 5 s run in about 1.3 s: two polls while it runs
         FingertrackingAdministrationDlg dlg(rig.io.get(), &rig.mainWindow, &rig.versions);
         ModalAnswerer boxes("QMessageBox");
@@ -773,12 +780,12 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, label);
         Rig rig;
-        QList<QPair<QString, QString>> params;
+        Params params;
         for (const QString &t : tracked)
             params << qMakePair("targetlib target_status_tracked " + t.section(' ', -1), QString("yes"));
         if (!custom.isEmpty())
             params << qMakePair("targetlib target_status_calibrated_custom " + custom, QString("fingertracking b02"));
-        QVERIFY(rig.start(1, 12, params));
+        QVERIFY(rig.start(1, 12, hand1OnHandL(params)));
         for (const QString &t : tracked)
             if (t.startsWith("fail"))
                 QVERIFY(rig.sim.fault("error orvena2 err -1 \"no\" @ orvena2 get targetlib target_status_tracked "
@@ -810,7 +817,7 @@ private slots:
     void measurementPolls()
     {
         Rig rig;
-        QVERIFY(rig.start(1, 12, {{"cal step_duration targetlib s01", "60"}}));
+        QVERIFY(rig.start(1, 12, hand1OnHandL({{"cal step_duration targetlib s01", "60"}})));
         FingertrackingAdministrationDlg dlg(rig.io.get(), &rig.mainWindow, &rig.versions);
         ModalAnswerer boxes("QMessageBox");
         boxes.setFallback("OK");

@@ -123,7 +123,7 @@ private slots:
         QStringList row0;
         for (int c = 0; c < 11; ++c)
             row0 << m->index(0, c).data().toString();
-        QCOMPARE(row0, QStringList({"H1", "Left hand", "Anna left", "true", "Tactile glove", "00012", "0.6", "Hand_L",
+        QCOMPARE(row0, QStringList({"H1", "Left hand", "Anna left", "true", "Tactile glove", "00012", "0.6", "",
                                     "", "true", "3"}));
         QCOMPARE(cell(m, 1, 2), QString());
         QCOMPARE(cell(m, 1, 10), QString("3"));
