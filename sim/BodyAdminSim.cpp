@@ -103,6 +103,7 @@ bool BodyAdminSim::handle(const SimCommand &cmd, QByteArray &reply)
         if (bodyNumber(cmd.word(4), cmd.word(5), n)) {
             sim_.store().put("body calibrated " + cmd.word(4) + " " + bodyWord(n), "no");
             sim_.store().put("body recalibrated " + cmd.word(4) + " " + bodyWord(n), "no");
+            sim_.store().put("body targetlib_name " + cmd.word(4) + " " + bodyWord(n), "none");
         }
     }
     return false;

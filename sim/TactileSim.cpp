@@ -89,6 +89,10 @@ bool TactileSim::handle(const SimCommand &cmd, QByteArray &reply)
             reply = SimController::errorReply(-7, "tactile feedback not available");
             return true;
         }
+        if (sim_.store().value("sim fingertracking tactile_switch").value_or("").trimmed() == "refuse") {
+            reply = SimController::errorReply(-8, "tactile feedback cannot be switched");
+            return true;
+        }
         sim_.store().put("fingertracking tactile_enabled", v);
         reply = SimController::okReply();
         return true;

@@ -2,6 +2,8 @@
 
 #include <QLatin1Char>
 
+#include <algorithm>
+
 TargetList::~TargetList()
 {
     clear();
@@ -25,6 +27,17 @@ void TargetList::clear()
 {
     qDeleteAll(m_targets);
     m_targets.clear();
+}
+
+void TargetList::append(Target *target)
+{
+    if (target)
+        m_targets.append(target);
+}
+
+void TargetList::sort(bool (*lessThan)(const Target *, const Target *))
+{
+    std::stable_sort(m_targets.begin(), m_targets.end(), lessThan);
 }
 
 Target *TargetList::find(const QString &id) const

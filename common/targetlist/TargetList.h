@@ -32,6 +32,10 @@ public:
     Target *add(const QString &shortName, const QString &name, const QString &defaultBodyType,
                 bool calibrated);
     void clear();
+    // Takes a record made by the caller (its id as the caller set it).
+    void append(Target *target);
+    // Orders the list with lessThan (a stable sort keeps equal targets in their order).
+    void sort(bool (*lessThan)(const Target *, const Target *));
     // The first target with this id, or nullptr.
     Target *find(const QString &id) const;
 

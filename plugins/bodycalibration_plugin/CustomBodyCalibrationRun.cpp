@@ -3,46 +3,19 @@
 #include "CustomBodyCalibration.h"
 
 #include "BackendVersions.h"
+#include "BodyCalibrationLog.h"
 #include "BodyCalibrationResultDlg.h"
 #include "BodyLoadDlg.h"
 #include "BodySaveDlg.h"
-#include "CalibrationLog.h"
 #include "CalibrationProgressDlg.h"
 #include "IOManager.h"
 #include "bex_body6dcal_type.h"
 
-#include <QDateTime>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 
 #include <cstring>
-
-namespace {
-
-const char kLogFile[] = "bodycal_out.txt";
-
-QString real14(double value)
-{
-    return QStringLiteral("%1").arg(value, 14, 'f', 3, QLatin1Char(' '));
-}
-
-QString markerWord(int m)
-{
-    return QStringLiteral("m%1").arg(m, 2, 10, QLatin1Char('0'));
-}
-
-bool hasCylinders(const QString &type)
-{
-    return type == QLatin1String("tt_5dof_cyl") || type == QLatin1String("tt_2x5dof_cyl");
-}
-
-void appendLog(const QString &line)
-{
-    CalibrationLog::append(QString::fromLatin1(kLogFile), line);
-}
-
-} // namespace
 
 void CustomBodyCalibration::on_pb_calibrate_clicked()
 {
@@ -121,48 +94,7 @@ void CustomBodyCalibration::on_pb_calibrate_clicked()
 
 void CustomBodyCalibration::writeCalibrationLog(const QString &bodyId)
 {
-    int n = 0;
-    // A count beyond what a body file holds could not serve as one.
-    if (ioManager->get_par_i(&n, "bodycal new_number_of_marker") != 0 || n < 0 || n > BEX_BODY6DCAL_MAX_MARKER) {
-        n = 0;
-        sendEvent(QStringLiteral("Error: Unable get the number of marker of the new calibration"));
-    }
-    const QString rule = QStringLiteral("#") + QString(69, QLatin1Char('-'));
-    appendLog(QStringLiteral("#Bodycalibration %1 created %2")
-                  .arg(bodyId, QDateTime::currentDateTime().toString(Qt::TextDate)));
-    appendLog(rule);
-    appendLog(QStringLiteral("orvena2 set body number_of_marker %1 %2").arg(bodyId).arg(n));
-
-    const bool withTypes = typesFromController();
-    QString newType;
-    if (withTypes) {
-        if (!query(newType, "bodycal new_target_type") || !isCommandWord(newType)) {
-            newType.clear();
-            sendEvent(QStringLiteral("Error: Unable get the target type of the new calibration"));
-        }
-        appendLog(QStringLiteral("orvena2 set body target_type %1 %2").arg(bodyId, newType));
-    }
-
-    for (int m = 1; m <= n; ++m) {
-        double xyz[3] = {0.0, 0.0, 0.0};
-        if (ioManager->get_par_dd(xyz, 3, "bodycal new_marker m%02d", m) != 0) {
-            xyz[0] = xyz[1] = xyz[2] = 0.0;
-            sendEvent(QStringLiteral("Error: Unable get the marker coordinates of the new calibration"));
-        }
-        appendLog(QStringLiteral("orvena2 set body marker %1 %2 %3 %4 %5")
-                      .arg(bodyId, markerWord(m), real14(xyz[0]), real14(xyz[1]), real14(xyz[2])));
-        if (withTypes && hasCylinders(newType)) {
-            double cyl[4] = {0.0, 0.0, 0.0, 0.0};
-            if (ioManager->get_par_dd(cyl, 4, "bodycal new_marker_cylinder m%02d", m) != 0) {
-                cyl[0] = cyl[1] = cyl[2] = cyl[3] = 0.0;
-                sendEvent(QStringLiteral("Error: Unable get the cylinder values of the new calibration"));
-            }
-            appendLog(QStringLiteral("orvena2 set body marker_cylinder %1 %2 %3 %4 %5 %6")
-                          .arg(bodyId, markerWord(m), real14(cyl[0]), real14(cyl[1]), real14(cyl[2]),
-                               real14(cyl[3])));
-        }
-    }
-    appendLog(rule + QStringLiteral("\n\n"));
+    logNewBodyCalibration(ioManager, bodyId, typesFromController(), [this](const QString &text) { sendEvent(text); });
 }
 
 void CustomBodyCalibration::onCalProgress(double progress, double stepProgress)

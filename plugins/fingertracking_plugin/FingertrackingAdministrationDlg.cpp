@@ -19,17 +19,11 @@
 #include "GeometryWord.h"
 #include "HandCalibration.h"
 #include "SettingsLink.h"
+#include "TactileSettings.h"
 #include "IOManager.h"
 #include "bex_body6dcal_type.h"
 
 namespace {
-
-// The dialog's own changes to the hands model are not the operator's edits.
-struct ModelUpdate {
-    explicit ModelUpdate(int &counter) : c(counter) { ++c; }
-    ~ModelUpdate() { --c; }
-    int &c;
-};
 
 
 // Names typed by the operator go inside a quoted command value.
@@ -65,6 +59,13 @@ FingertrackingAdministrationDlg::FingertrackingAdministrationDlg(IOManager *link
     iconYellowStone = QIcon(QStringLiteral(":/res/yellowStone.png"));
     iconRedStone = QIcon(QStringLiteral(":/res/redStone.png"));
     homeDir = QDir::homePath();
+    lastLoadDir_bc = homeDir;
+
+    bodySaveDlg.setWindowIcon(windowIcon());
+    bodyLoadDlg.ioManager = link;
+    bodyLoadDlg.backendVersions = versions;
+    bodySaveDlg.ioManager = link;
+    bodySaveDlg.backendVersions = versions;
 
     geometrySaveDlg = new GeometrySaveDlg(link, versions, this);
     geometryLoadDlg = new GeometryLoadDlg(link, versions, this);
@@ -74,19 +75,20 @@ FingertrackingAdministrationDlg::FingertrackingAdministrationDlg(IOManager *link
 
     setupModelSelectedHands();
     setup_tableView_selectedHands_ft();
+    setup_tableView_selectedHands_tl();
+    setup_tableView_selectedHands_bc();
     setup_tableView_selectedHands_ftc();
-    for (QTableView *v : {ui.tableView_selectedHands_tl, ui.tableView_selectedHands_bc, ui.tableView_selectedHands_tf,
-                          ui.tableView_selectedHands_tt}) {
-        v->horizontalHeader()->setSectionsClickable(false);
-        v->verticalHeader()->hide();
-        v->verticalHeader()->setDefaultSectionSize(23);
-        v->setSelectionMode(QAbstractItemView::SingleSelection);
-        v->setSelectionBehavior(QAbstractItemView::SelectRows);
-    }
+    setup_tableView_selectedHands_tf();
+    setup_tableView_selectedHands_tt();
     setupModelAvailableGeometries();
+    setupModelAvailableTactileDevices();
+    setupModelTargets_tl();
 
     connect(modelSelectedHands, &QStandardItemModel::itemChanged, this,
             &FingertrackingAdministrationDlg::onModelItemChanged);
+    connect(&measurementTimer, &QTimer::timeout, this, &FingertrackingAdministrationDlg::doMeasurement_tl);
+    connect(&trackedTimer, &QTimer::timeout, this, &FingertrackingAdministrationDlg::updateTrackedAndAcceptStatus_tl);
+    connect(&tactileTimer, &QTimer::timeout, this, &FingertrackingAdministrationDlg::updateModelTactileDevices);
     pictureIndex_ftc = 3;
     connect(&pictureTimer, &QTimer::timeout, this, &FingertrackingAdministrationDlg::update_image_ftc);
 }
@@ -120,6 +122,18 @@ QTableView *FingertrackingAdministrationDlg::handsTable(int page) const
     case PageTactileTest: return ui.tableView_selectedHands_tt;
     default: return nullptr;
     }
+}
+
+int FingertrackingAdministrationDlg::currentRow(QTableView *view) const
+{
+    const QModelIndex i = view->currentIndex();
+    return i.isValid() ? i.row() : -1;
+}
+
+void FingertrackingAdministrationDlg::setHandCell(int row, int column, const QVariant &value)
+{
+    ModelUpdate guard(modelUpdates);
+    modelSelectedHands->setData(modelSelectedHands->index(row, column), value);
 }
 
 void FingertrackingAdministrationDlg::selectRow(QTableView *view, int row)
@@ -193,12 +207,22 @@ int FingertrackingAdministrationDlg::update_and_exec()
     if (fingertrackingAvailable) {
         updateModule();
         update_tableView_selectedHands_ft();
+        update_tableView_selectedHands_tl();
+        update_tableView_selectedHands_bc();
         update_tableView_selectedHands_ftc();
+        update_tableView_selectedHands_tf();
+        update_tableView_selectedHands_tt();
         if (ui.toolBox->currentIndex() == PageTactile && !tactileTimer.isActive())
             tactileTimer.start(5000);
         activate_pushButton_select_ft();
         activate_pushButton_deselect_ft();
         activate_pushButton_delete_ft();
+        activate_pushButton_select_tf();
+        activate_pushButton_deselect_tf();
+        activate_pushButton_select_tl();
+        activate_pushButton_deselect_tl();
+        enableTactileTestWidgets_tt();
+        enableBodyCalWidgets_bc();
     }
     QTimer::singleShot(107, this, &FingertrackingAdministrationDlg::onShowDlg);
     QDialog::exec();
@@ -211,13 +235,21 @@ void FingertrackingAdministrationDlg::updateModule()
     set_model_selected_hands_to_tableviews();
     updateModelAvailableGeometries();
     update_tableView_availableGeometries_ft();
+    updateModelTactileDevices();
+    update_tableView_tactileDevices_tf();
+    fillTargetList_tl();
+    updateModelTargets_tl();
+    update_tableView_targets_tl();
     ui.pushButton_cancel_tl->setEnabled(false);
+    updateTactileSettings();
     update_comboBox_geoName_ftc();
     update_comboBox_fingerSet_ftc();
     update_label_picture_ftc();
     update_radioButtons_left_right_ftc();
     ui.progressBar_tl->setValue(0);
     updateStatusCalibrated_ft();
+    updateStatusCalibrated_tl();
+    enableTactileFeedbackGain_tf();
 }
 
 void FingertrackingAdministrationDlg::enableDialog(bool enable)
@@ -300,11 +332,18 @@ void FingertrackingAdministrationDlg::onShowDlg()
 void FingertrackingAdministrationDlg::set_tableViews_columnwidth()
 {
     set_tableView_selectedHands_ft_columnwidth();
+    set_tableView_selectedHands_tl_columnwidth();
+    set_tableView_targets_tl_columnwidth();
+    set_tableView_selectedHands_bc_columnwidth();
     set_tableView_selectedHands_ftc_columnwidth();
+    set_tableView_selectedHands_tf_columnwidth();
+    set_tableView_tactileDevices_tf_columnwidth();
+    set_tableView_selectedHands_tt_columnwidth();
 }
 
 void FingertrackingAdministrationDlg::on_toolBox_currentChanged(int index)
 {
+    enableTactileTestWidgets_tt();
     set_tableViews_columnwidth();
     switch (index) {
     case PageHandCal:
@@ -343,6 +382,7 @@ void FingertrackingAdministrationDlg::set_model_selected_hands_to_tableviews()
     for (int page : {PageSettings, PageTactile, PageTactileTest, PageCustomCal, PageTargetLibrary, PageHandCal})
         handsTable(page)->setModel(modelSelectedHands);
     checkboxDelegate.setModel(modelSelectedHands);
+    sliderDelegate.setModel(modelSelectedHands);
 }
 
 void FingertrackingAdministrationDlg::setInfosFromObx(int row, QString &name, QString &geometry,
@@ -406,11 +446,7 @@ void FingertrackingAdministrationDlg::setInfosFromObx(int row, QString &name, QS
     if (words.size() < 4 || words.at(0) != QLatin1String("bexwpan"))
         return;
     serial = words.at(3).rightJustified(5, QLatin1Char('0'));
-    const QString desc = isCommandWord(words.at(1)) && isCommandWord(words.at(2))
-                             ? settingslink::get(link, "bexwpan device_model_desc %s %s", words.at(1).toLatin1().constData(),
-                                   words.at(2).toLatin1().constData())
-                             : QString();
-    model = desc.isNull() ? words.at(2) : withoutQuotes(desc);
+    model = TactileSettings::modelText(link, words.at(1), words.at(2));
     if (settingslink::protocolAtLeast(versions, 1, 20) && !geometry.isEmpty() && geometry != QLatin1String("none")) {
         double value = 0;
         gain = link->get_par_d(&value, "fingertracking tactile_feedback_gain %s", geometry.toLatin1().constData()) == 0
@@ -499,6 +535,10 @@ void FingertrackingAdministrationDlg::onModelItemChanged(QStandardItem *item)
         if (page == PageSettings || page == PageHandCal)
             changeSimulate5Fingers(row);
         break;
+    case ColGain:
+        if (page == PageTactile || page == PageTactileTest)
+            set_tactile_feedback_gain_to_obx(row);
+        break;
     default:
         break;
     }
@@ -506,11 +546,10 @@ void FingertrackingAdministrationDlg::onModelItemChanged(QStandardItem *item)
 
 QString FingertrackingAdministrationDlg::getModelText(const QString &vendor, const QString &model) const
 {
-    const QString desc = isCommandWord(vendor) && isCommandWord(model)
-                             ? settingslink::get(link, "bexwpan device_model_desc %s %s", vendor.toLatin1().constData(),
-                                   model.toLatin1().constData())
-                             : QString();
-    return desc.isNull() ? model : withoutQuotes(desc);
+    for (int r = 0; r < modelAvailableTactileDevices->rowCount(); ++r)
+        if (modelAvailableTactileDevices->index(r, 3).data().toString() == model)
+            return modelAvailableTactileDevices->index(r, 0).data().toString();
+    return TactileSettings::modelText(link, vendor, model);
 }
 
 void FingertrackingAdministrationDlg::changeLongName(int row)
@@ -580,6 +619,7 @@ void FingertrackingAdministrationDlg::on_spinBox_numberOfHands_valueChanged(int 
     set_tableViews_columnwidth();
     activate_pushButton_select_ft();
     activate_pushButton_deselect_ft();
+    activate_pushButton_deselect_tl();
 }
 
 void FingertrackingAdministrationDlg::update_max_num_fingertracking_warning()
@@ -869,11 +909,14 @@ void FingertrackingAdministrationDlg::on_pushButton_select_ft_clicked()
 void FingertrackingAdministrationDlg::refreshAfterAssignment(int handRow, int geometryRow)
 {
     updateModelSelectedHands();
+    enableTactileFeedbackGain_tf();
     updateStatusCalibrated_ft();
+    updateStatusCalibrated_tl();
     selectRow(ui.tableView_selectedHands_ft, handRow);
     selectRow(ui.tableView_availableGeometries_ft, geometryRow);
     activate_pushButton_select_ft();
     activate_pushButton_deselect_ft();
+    activate_pushButton_deselect_tl();
     activate_pushButton_delete_ft();
 }
 
@@ -898,6 +941,7 @@ void FingertrackingAdministrationDlg::on_pushButton_deselect_ft_clicked()
     }
     updateModelSelectedHands();
     selectRow(ui.tableView_selectedHands_ft, h);
+    enableTactileFeedbackGain_tf();
     updateStatusCalibrated_ft();
 }
 
@@ -919,6 +963,7 @@ void FingertrackingAdministrationDlg::on_tableView_selectedHands_ft_clicked(cons
         lastHandRow[PageSettings] = index.row();
     activate_pushButton_select_ft();
     activate_pushButton_deselect_ft();
+    activate_pushButton_deselect_tl();
     activate_pushButton_delete_ft();
 }
 
@@ -973,6 +1018,8 @@ void FingertrackingAdministrationDlg::on_pushButton_load_ft_clicked()
     updateModule();
     setLastSelectionOfAllViews();
     activate_pushButton_delete_ft();
+    activate_pushButton_select_tl();
+    activate_pushButton_deselect_tl();
 }
 
 void FingertrackingAdministrationDlg::on_pushButton_save_ft_clicked()
@@ -993,6 +1040,7 @@ void FingertrackingAdministrationDlg::on_pushButton_delete_ft_clicked()
     setLastSelectionOfAllViews();
     activate_pushButton_select_ft();
     activate_pushButton_deselect_ft();
+    activate_pushButton_deselect_tl();
     activate_pushButton_delete_ft();
 }
 

@@ -6,8 +6,12 @@
 #include <QString>
 #include <QTimer>
 
+#include "BodyLoadDlg.h"
+#include "BodySaveDlg.h"
 #include "CheckboxDelegate.h"
 #include "FingertrackingGeo.h"
+#include "SliderDelegate.h"
+#include "TargetList.h"
 #include "ui_FingertrackingAdministrationDlg.h"
 
 class IOManager;
@@ -88,8 +92,68 @@ public:
     void changeSimulate5Fingers(int row);
     int doCalibration_ftc();
 
+    // Target library page.
+    void setupModelTargets_tl();
+    void setup_tableView_selectedHands_tl();
+    void fillTargetList_tl();
+    void updateModelTargets_tl();
+    void update_tableView_targets_tl();
+    void updateStatusCalibrated_tl();
+    void update_tableView_selectedHands_tl();
+    void set_tableView_selectedHands_tl_columnwidth();
+    void set_tableView_targets_tl_columnwidth();
+    void activate_pushButton_select_tl();
+    void activate_pushButton_deselect_tl();
+    QString getAssignedHandGeoForHandId(int row);
+    bool storedHandGeoFitsToHand(int row, const QString &geometry);
+    void deleteTargetInDifferentSlotIfExists_tl(int row, const QString &shortName);
+    void showMessageFoundTargets_tl();
+
+    // Custom body calibration page.
+    void setup_tableView_selectedHands_bc();
+    void update_tableView_selectedHands_bc();
+    void set_tableView_selectedHands_bc_columnwidth();
+    void enableBodyCalWidgets_bc();
+    void updateStatusCalibrated_bc();
+    void writeToFile(const QString &line);
+    // Hand bodies from target library targets; not bound to a control.
+    void calibrateTheFingertrackingBodies(const QStringList &targets);
+    bool checkNumberForNew(int needed, int &bodies, int &freeBodies);
+    int getNumberOfFreeSlots(int &bodies);
+    void deleteOldCalibrations(const QList<int> &bodies, const QString &type);
+
+    // Tactile page.
+    void setupModelAvailableTactileDevices();
+    void setup_tableView_selectedHands_tf();
+    void update_tableView_tactileDevices_tf();
+    void update_tableView_selectedHands_tf();
+    void set_tableView_selectedHands_tf_columnwidth();
+    void set_tableView_tactileDevices_tf_columnwidth();
+    void updateTactileSettings();
+    bool isTactileAvailable() const;
+    void setStatecheckBox_tfActive(bool available);
+    void enableTactileWidgets_tf();
+    void activate_pushButton_select_tf();
+    void activate_pushButton_deselect_tf();
+    void disconnectBodyIfAlreadyAssigned_tf(int row);
+    void disconnectDeviceIfAlreadyAssigned_tf(const QString &vendor, const QString &model, const QString &serial);
+    void enableTactileFeedbackGain_tf();
+    void set_tactile_feedback_gain_to_obx(int row);
+
+    // Tactile test page.
+    void setup_tableView_selectedHands_tt();
+    void update_tableView_selectedHands_tt();
+    void set_tableView_selectedHands_tt_columnwidth();
+    void enableTactileTestWidgets_tt();
+    void testFinger(int finger) const;
+
     QStandardItemModel *modelSelectedHands = nullptr;
     QStandardItemModel *modelAvailableGeometries = nullptr;
+    QStandardItemModel *modelAvailableTactileDevices = nullptr;
+    QStandardItemModel *modelTargets_tl = nullptr;
+    TargetList targetList_tl;
+    BodyLoadDlg bodyLoadDlg;
+    BodySaveDlg bodySaveDlg;
 
     // For tests: state the operator sees only indirectly.
     bool configLocked() const { return configurationLocked; }
@@ -97,6 +161,11 @@ public:
     bool pictureTimerActive() const { return pictureTimer.isActive(); }
     bool trackedTimerActive() const { return trackedTimer.isActive(); }
     bool tactileTimerActive() const { return tactileTimer.isActive(); }
+    bool measurementTimerActive() const { return measurementTimer.isActive(); }
+    int measurementTimerInterval() const { return measurementTimer.interval(); }
+    int trackedTimerInterval() const { return trackedTimer.interval(); }
+    int tactileTimerInterval() const { return tactileTimer.interval(); }
+    int foundTargets() const { return foundTargets_tl; }
     int pictureCounter() const { return pictureIndex_ftc; }
 
 public slots:
@@ -104,6 +173,9 @@ public slots:
     int update_and_exec_page_settings();
     int update_and_exec_page_calibration();
     void updateModelSelectedHands();
+    void updateModelTactileDevices();
+    void doMeasurement_tl();
+    void updateTrackedAndAcceptStatus_tl();
     void accept() override;
     void reject() override;
 
@@ -134,7 +206,39 @@ private slots:
     void on_pushButton_help_ftc_clicked();
     void on_pushButton_calibrate_ftc_clicked();
 
+    void on_tableView_selectedHands_tl_clicked(const QModelIndex &index);
+    void on_tableView_targets_tl_clicked(const QModelIndex &index);
+    void on_pushButton_select_tl_clicked();
+    void on_pushButton_deselect_tl_clicked();
+    void on_pushButton_calibrate_tl_clicked();
+    void on_pushButton_cancel_tl_clicked();
+
+    void on_tableView_selectedHands_bc_clicked(const QModelIndex &index);
+    void on_pushButton_calibrate_bc_clicked();
+    void onCalProgress_bc(double prog, double step_prog);
+    void on_pushButton_load_bc_clicked();
+    void on_pushButton_save_bc_clicked();
+
+    void on_checkBox_tfActive_stateChanged(int state);
+    void on_tableView_selectedHands_tf_clicked(const QModelIndex &index);
+    void on_tableView_tactileDevices_tf_clicked(const QModelIndex &index);
+    void on_pushButton_select_tf_clicked();
+    void on_pushButton_deselect_tf_clicked();
+
+    void on_tableView_selectedHands_tt_clicked(const QModelIndex &index);
+    void on_pushButton_handTest_tt_clicked();
+    void on_pushButton_testFinger1_tt_clicked() { testFinger(1); }
+    void on_pushButton_testFinger2_tt_clicked() { testFinger(2); }
+    void on_pushButton_testFinger3_tt_clicked() { testFinger(3); }
+
 private:
+    // The dialog's own changes to the hands model are not the operator's edits.
+    struct ModelUpdate {
+        explicit ModelUpdate(int &counter) : c(counter) { ++c; }
+        ~ModelUpdate() { --c; }
+        int &c;
+    };
+
     void report(const QString &text) const;
     void toggleSimulate(const QModelIndex &index, const char *errorText);
     QTableView *handsTable(int page) const;
@@ -142,12 +246,20 @@ private:
     static void showHandColumns(QTableView *t);
     static void fitNameColumn(QTableView *t);
     void refreshAfterAssignment(int handRow, int geometryRow);
+    void refreshAfterTactileChange(int settingsRow);
+    static void showTactileHandColumns(QTableView *t, QAbstractItemDelegate *slider);
+    static void fitTactileHandColumns(QTableView *t);
+    int currentRow(QTableView *view) const;
+    void setHandCell(int row, int column, const QVariant &value);
+    bool setHandCellChecked(int row, int column, const QVariant &value, const char *error);
+    void endMeasurement_tl();
     static QString withoutQuotes(QString text);
 
     IOManager *link;
     BackendVersions *versions;
     QWidget *parentWindow;
     CheckboxDelegate checkboxDelegate;
+    SliderDelegate sliderDelegate;
 
     bool configurationLocked = false;
     bool fingertrackingAvailable = false;
@@ -168,6 +280,12 @@ private:
     QTimer tactileTimer;     // tactile devices, 5000 ms
     int pictureIndex_ftc = 3;
     QString homeDir;
+    QString lastLoadDir_bc;            // directory of the last loaded body file
+    double lastProgress_bc = 0;        // progress at the last marker count shown
+    int lastMarkerCount_bc = -1;       // the count shown, -1 before the first
+    int lastDeviceRow_tf = 0;
+    int foundTargets_tl = 0;
+    bool checkBoxGuard_tf = false;     // the operator's toggles only
 };
 
 #endif

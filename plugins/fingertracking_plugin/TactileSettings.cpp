@@ -233,7 +233,7 @@ QStringList TactileSettings::bodyDevice(int body, bool *queryOk)
     return words.mid(1, 3);
 }
 
-QString TactileSettings::modelDescription(const QString &vendor, const QString &model)
+QString TactileSettings::modelText(IOManager *link, const QString &vendor, const QString &model)
 {
     if (!isCommandWord(vendor) || !isCommandWord(model))
         return model;
@@ -246,7 +246,7 @@ QString TactileSettings::getTactileModelOfBody(const QString &body)
 {
     const int b = body.mid(1).toInt();
     const QStringList d = bodyDevice(b);
-    return d.isEmpty() ? QStringLiteral("none") : modelDescription(d.at(0), d.at(1));
+    return d.isEmpty() ? QStringLiteral("none") : modelText(link, d.at(0), d.at(1));
 }
 
 QString TactileSettings::getTactileSerialOfBody(const QString &body)
@@ -296,7 +296,7 @@ void TactileSettings::updateTableTactileDevices()
         // A device that cannot be read keeps an empty row, which offers nothing to assign.
         if (v.isNull() || w.size() < 4)
             continue;
-        const QString model = modelDescription(w.at(1), w.at(2));
+        const QString model = modelText(link, w.at(1), w.at(2));
         const QString serial = shortSerial(w.at(3));
         t->setItem(i - 1, ColSort, item(model + serial));
         t->setItem(i - 1, ColModel, item(model));

@@ -58,6 +58,9 @@ public:
 
     // A serial as shown: 5 characters, leading zeros, a longer one cut.
     static QString shortSerial(const QString &serial);
+    // The description of a device model ("bexwpan device_model_desc"), without
+    // quotes; the model word itself when it cannot be read.
+    static QString modelText(IOManager *link, const QString &vendor, const QString &model);
 
 public slots:
     void onTimer();
@@ -79,7 +82,6 @@ private:
     // A body's device: vendor, model and serial of a reply "bexwpan <v> <m> <s>",
     // empty when the reply names no device (or the query failed).
     QStringList bodyDevice(int body, bool *queryOk = nullptr);
-    QString modelDescription(const QString &vendor, const QString &model);
     QString deviceCell(int row, int column) const;
     bool deviceRowUsable(int row) const;
     bool currentHandHasDevice() const;

@@ -20,19 +20,24 @@ void TactileTest::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
 }
 
-void TactileTest::testFinger(int finger)
+void TactileTest::sendFingerTest(IOManager *link, int body, int finger)
 {
-    if (handId < 1) {
-        settingslink::report(link, QStringLiteral("Fingertracking test tactile hand ID=%1, exit function").arg(handId));
+    if (body < 1) {
+        settingslink::report(link, QStringLiteral("Fingertracking test tactile hand ID=%1, exit function").arg(body));
         return;
     }
     if (!link)
         return;
     char reply[IOManager::kReplySize] = "";
-    const int rc = link->execute_cmd(reply, "orvena2 fingertracking test_tactile_finger b%2.2d f%1.1d %2.2f", handId,
+    const int rc = link->execute_cmd(reply, "orvena2 fingertracking test_tactile_finger b%2.2d f%1.1d %2.2f", body,
                                      finger, 1.0);
     if (rc < 0)
         settingslink::report(link, QStringLiteral("Fingertracking test tactile error no=%1").arg(rc));
+}
+
+void TactileTest::testFinger(int finger)
+{
+    sendFingerTest(link, handId, finger);
 }
 
 void TactileTest::on_pushButton_handTest1_clicked()

@@ -21,6 +21,10 @@ public:
     void setHandId(int hand) { handId = hand; }
     int update_and_exec();
     void testFinger(int finger);
+    // One test signal of strength 1.0 to a finger (1 thumb, 2 index, 3 middle)
+    // of a hand body (from 1); a body below 1 or a command without reply is
+    // reported on the event display.
+    static void sendFingerTest(IOManager *link, int body, int finger);
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -19,70 +19,13 @@
 #include "FingertrackingAdministrationDlg.h"
 #include "ModalAnswerer.h"
 #include "ResultDlg.h"
-#include "SimLinkRig.h"
+#include "AdminRig.h"
 
 namespace {
 
 const QString kAnna = "65a1b2c3-4d5e6";   // hand 1's, 3 fingers, simulates 5
 const QString kBen = "65a1b2d0-1f0a";     // nobody's, 5 fingers
 const QString kDemo = "65a1b2e7-93c4";    // nobody's, 3 fingers
-
-struct Rig : SimLinkRig {
-    // "lock" locks the active configuration the way the Controller is locked: with a password.
-    bool start(int major = 1, int minor = 21, const QList<QPair<QString, QString>> &params = {})
-    {
-        QList<QPair<QString, QString>> plain;
-        bool lock = false;
-        for (const auto &p : params) {
-            if (p.first == "lock")
-                lock = true;
-            else
-                plain << p;
-        }
-        if (!startLink(major, minor, plain))
-            return false;
-        char reply[IOManager::kReplySize] = "";
-        if (lock && (io->execute_cmd(reply, "orvena2 set config new_password \"secret\"") != 0
-                     || QByteArray(reply) != "orvena2 ok"))
-            return false;
-        sim.clearLog();
-        return true;
-    }
-    QStringList sets()
-    {
-        QStringList out;
-        for (const QString &l : sim.receivedLines())
-            if (l.startsWith("orvena2 set ") || l.startsWith("orvena2 fingertracking") || l.startsWith("orvena2 cal"))
-                out << l;
-        return out;
-    }
-};
-
-// Runs the dialog modally; `act` runs once it is shown, then Exit is clicked.
-int run(FingertrackingAdministrationDlg &dlg, const std::function<void()> &act, int page = 0)
-{
-    QTimer poll;
-    bool acted = false;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (acted || !dlg.isVisible() || QApplication::activeModalWidget() != &dlg)
-            return;
-        acted = true;
-        if (act)
-            act();
-        dlg.ui.pushButton_exit->click();
-    });
-    poll.start(5);
-    QTimer watchdog;
-    watchdog.setSingleShot(true);
-    QObject::connect(&watchdog, &QTimer::timeout, [&] { dlg.reject(); });
-    watchdog.start(20000);
-    return page == 2 ? dlg.update_and_exec_page_calibration() : dlg.update_and_exec_page_settings();
-}
-
-QString cell(QStandardItemModel *m, int row, int col)
-{
-    return m->index(row, col).data().toString();
-}
 
 int geometryRow(QStandardItemModel *m, const QString &id)
 {
@@ -92,11 +35,6 @@ int geometryRow(QStandardItemModel *m, const QString &id)
     return -1;
 }
 
-void pick(QTableView *view, int row, int col = 0)
-{
-    view->setCurrentIndex(view->model()->index(row, col));
-    emit view->clicked(view->model()->index(row, col));
-}
 
 } // namespace
 

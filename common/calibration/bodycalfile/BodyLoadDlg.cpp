@@ -37,11 +37,6 @@ bool isUsableBodyName(const QString &name)
     return true;
 }
 
-QString real14(double value, int decimals)
-{
-    return QStringLiteral("%1").arg(value, 14, 'f', decimals, QLatin1Char(' '));
-}
-
 QString markerId(int index)
 {
     return QStringLiteral("m%1").arg(index + 1, 2, 10, QLatin1Char('0'));
@@ -167,10 +162,10 @@ void BodyLoadDlg::writeToFile(const QString &line)
     CalibrationLog::append(QStringLiteral("bodycal_out.txt"), line);
 }
 
-void BodyLoadDlg::loadBodyFile(QString path, QString name)
+bool BodyLoadDlg::loadBodyFile(QString path, QString name)
 {
     if (path.isEmpty())
-        return;
+        return false;
 
     bex_body6dcal_type body;
     bex_body6dcal_clear(&body);
@@ -179,13 +174,13 @@ void BodyLoadDlg::loadBodyFile(QString path, QString name)
         QMessageBox::critical(this, tr("Load body calibration"),
                               tr("Error: Invalid file format.\nCannot load body calibration."),
                               QMessageBox::Ok);
-        return;
+        return false;
     }
 
     const QString bodyName = name.isEmpty() ? bodyNameOfFile(path) : name;
     if (!isUsableBodyName(bodyName)) {
         sendEvent(QStringLiteral("Error: Invalid body name %1").arg(bodyName));
-        return;
+        return false;
     }
     const QByteArray nameBytes = bodyName.toLatin1();
     const char *n = nameBytes.constData();
@@ -195,7 +190,7 @@ void BodyLoadDlg::loadBodyFile(QString path, QString name)
     result.set_body_name(getBodyDesc(path, bodyName));
     result.set_body_type(typeValue);
     if (!result.update_and_exec(&body))
-        return;
+        return false;
 
     if (bodyName.startsWith(QLatin1String("standard b")) || bodyName.startsWith(QLatin1String("fingertracking b")))
         setBodyDescriptionToObx(n, path);
@@ -220,7 +215,7 @@ void BodyLoadDlg::loadBodyFile(QString path, QString name)
     }
 
     // Calibration log entry.
-    const QString rule = QStringLiteral("#") + QString(69, QLatin1Char('-'));
+    const QString rule = CalibrationLog::bodyRecordRule();
     writeToFile(QStringLiteral("#Bodycalibration %1 load from file %2")
                     .arg(bodyName, QDateTime::currentDateTime().toString(Qt::TextDate)));
     writeToFile(rule);
@@ -228,16 +223,14 @@ void BodyLoadDlg::loadBodyFile(QString path, QString name)
     writeToFile(QStringLiteral("orvena2 set body target_type %1 %2").arg(bodyName, targetType));
     for (int i = 0; i < body.nmarker; ++i) {
         const bex_body6dcal_marker_type &m = body.marker[i];
-        writeToFile(QStringLiteral("orvena2 set body marker %1 %2 %3 %4 %5")
-                        .arg(bodyName, markerId(i), real14(m.loc[0], 3), real14(m.loc[1], 3), real14(m.loc[2], 3)));
+        writeToFile(CalibrationLog::bodyMarkerLine(bodyName, i + 1, m.loc));
         if (m.cyl_flag) {
-            writeToFile(QStringLiteral("orvena2 set body marker_cylinder %1 %2 %3 %4 %5 %6")
-                            .arg(bodyName, markerId(i), real14(m.cyl[0], 3), real14(m.cyl[1], 3),
-                                 real14(m.cyl[2], 3), real14(m.cyl[3], 3)));
+            writeToFile(CalibrationLog::bodyCylinderLine(bodyName, i + 1, m.cyl));
         } else if (!fiveDof && m.em_flag) {
+            using CalibrationLog::field14;
             writeToFile(QStringLiteral("orvena2 set body marker_emission %1 %2 %3 %4 %5 %6")
-                            .arg(bodyName, markerId(i), real14(m.em[0], 3), real14(m.em[1], 3),
-                                 real14(m.em[2], 3), real14(m.em[3], 1)));
+                            .arg(bodyName, markerId(i), field14(m.em[0], 3), field14(m.em[1], 3),
+                                 field14(m.em[2], 3), field14(m.em[3], 1)));
         }
     }
     writeToFile(rule);
@@ -274,6 +267,7 @@ void BodyLoadDlg::loadBodyFile(QString path, QString name)
     setMinStereoMarkersToObx(n, path);
     if (bodyName.startsWith(QLatin1String("measurementtool b")))
         setToolTipCalibratedToObx(n, path);
+    return true;
 }
 
 void BodyLoadDlg::setBodyDescriptionToObx(const char *name, QString path)

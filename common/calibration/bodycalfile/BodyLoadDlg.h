@@ -35,8 +35,9 @@ public:
     void addKnownBody(QString name);
     bool existsBody(QString path);
     int update_and_exec();
-    // Loads one file into the body name (the file's base name when empty).
-    void loadBodyFile(QString path, QString name);
+    // Loads one file into the body name (the file's base name when empty);
+    // true when the operator accepted it and it was sent to the Controller.
+    bool loadBodyFile(QString path, QString name);
 
     // Readers: 0 on success; the record is written only then.
     static int read_bodyfile(const char *path, bex_body6dcal_type *body);

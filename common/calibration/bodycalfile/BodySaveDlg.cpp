@@ -138,7 +138,7 @@ bool BodySaveDlg::fillList()
             if (!isBodyCalibrated(name))
                 continue;
             QListWidgetItem *item = new QListWidgetItem(text, ui->listWidget);
-            if (text == preselectedEntry) {
+            if (text == preselectedEntry || name == preselectedEntry) {
                 item->setSelected(true);
                 ui->listWidget->setCurrentItem(item, QItemSelectionModel::Select);
             }

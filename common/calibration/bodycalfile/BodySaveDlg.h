@@ -23,7 +23,7 @@ public:
     IOManager *ioManager = nullptr;
     BackendVersions *backendVersions = nullptr;
     QString bodyTypeFilter;       // empty: every body type
-    QString preselectedEntry;     // list text to select when filling
+    QString preselectedEntry;     // list text (or body name, "<type> bNN") to select when filling
     QString saveDirectory;        // where the file dialogs start
     QStringList bodyNames;        // body name of each list entry
 

@@ -1,0 +1,81 @@
+// What the finger tracking administration suites share: a link to a fresh
+// sim (optionally with the active configuration locked), a modal run of the
+// dialog that acts once it shows, and table helpers.
+#pragma once
+
+#include <QApplication>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTimer>
+
+#include <functional>
+
+#include "FingertrackingAdministrationDlg.h"
+#include "SimLinkRig.h"
+
+namespace {
+
+struct Rig : SimLinkRig {
+    // "lock" locks the active configuration the way the Controller is locked: with a password.
+    bool start(int major = 1, int minor = 21, const QList<QPair<QString, QString>> &params = {})
+    {
+        QList<QPair<QString, QString>> plain;
+        bool lock = false;
+        for (const auto &p : params) {
+            if (p.first == "lock")
+                lock = true;
+            else
+                plain << p;
+        }
+        if (!startLink(major, minor, plain))
+            return false;
+        char reply[IOManager::kReplySize] = "";
+        if (lock && (io->execute_cmd(reply, "orvena2 set config new_password \"secret\"") != 0
+                     || QByteArray(reply) != "orvena2 ok"))
+            return false;
+        sim.clearLog();
+        return true;
+    }
+    QStringList sets()
+    {
+        QStringList out;
+        for (const QString &l : sim.receivedLines())
+            if (l.startsWith("orvena2 set ") || l.startsWith("orvena2 fingertracking") || l.startsWith("orvena2 cal"))
+                out << l;
+        return out;
+    }
+};
+
+// Runs the dialog modally; `act` runs once it is shown, then Exit is clicked.
+int run(FingertrackingAdministrationDlg &dlg, const std::function<void()> &act, int page = 0)
+{
+    QTimer poll;
+    bool acted = false;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (acted || !dlg.isVisible() || QApplication::activeModalWidget() != &dlg)
+            return;
+        acted = true;
+        if (act)
+            act();
+        dlg.ui.pushButton_exit->click();
+    });
+    poll.start(5);
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [&] { dlg.reject(); });
+    watchdog.start(20000);
+    return page == 2 ? dlg.update_and_exec_page_calibration() : dlg.update_and_exec_page_settings();
+}
+
+QString cell(QStandardItemModel *m, int row, int col)
+{
+    return m->index(row, col).data().toString();
+}
+
+void pick(QTableView *view, int row, int col = 0)
+{
+    view->setCurrentIndex(view->model()->index(row, col));
+    emit view->clicked(view->model()->index(row, col));
+}
+
+} // namespace
