@@ -40,13 +40,20 @@ int InertialSim::storeInt(const QByteArray &name, int fallback) const
     return ok ? v : fallback;
 }
 
-QList<QByteArray> InertialSim::sensors() const
+QList<QByteArray> InertialSim::listedSensors(const ParameterStore &store)
 {
-    const int count = qBound(0, storeInt("inertial number_of_sensors", 0), kMaxSensors);
+    bool ok = false;
+    const int stored = store.value("inertial number_of_sensors").value_or(QByteArray()).trimmed().toInt(&ok);
+    const int count = qBound(0, ok ? stored : 0, kMaxSensors);
     QList<QByteArray> out;
     for (int i = 1; i <= count; ++i)
-        out << sim_.store().value("inertial sensor d" + two(i)).value_or(QByteArray()).simplified();
+        out << store.value("inertial sensor d" + two(i)).value_or(QByteArray()).simplified();
     return out;
+}
+
+QList<QByteArray> InertialSim::sensors() const
+{
+    return listedSensors(sim_.store());
 }
 
 void InertialSim::writeSensors(const QList<QByteArray> &list)
@@ -179,7 +186,7 @@ bool InertialSim::handleGet(const SimCommand &cmd, QByteArray &reply)
         reply = SimController::getReply(cmd, QByteArray::number(gyroProgress(id), 'f', 3));
         return true;
     }
-    static const QList<QByteArray> perSensor = {"sensor_has_storage", "sensor_radio_channel", "sensor_present",
+    static const QList<QByteArray> perSensor = {"sensor_has_storage", "sensor_present",
                                                  "sensor_handeye_calibrate", "new_sensor_handeye_residual",
                                                  "new_sensor_delay", "sensor_gyro_calibrate",
                                                  "new_sensor_gyro_residual"};
@@ -225,24 +232,9 @@ bool InertialSim::handleSet(const SimCommand &cmd, QByteArray &reply)
         return true;
     }
     const QByteArray param = cmd.word(3);
-    if (param == "sensor_radio_channel") {
-        const QByteArray id = cmd.line.mid(cmd.words.value(4).start, cmd.words.value(6).end - cmd.words.value(4).start);
-        bool ok = false;
-        const int channel = cmd.word(7).toInt(&ok);
-        if (cmd.words.size() != 8 || !sensors().contains(id.simplified())) {
-            reply = SimController::unknownParameterReply();
-            return true;
-        }
-        if (!ok || channel < 1 || channel > 81) {
-            reply = SimController::outOfRangeReply();
-            return true;
-        }
-        store.put("inertial sensor_radio_channel " + id.simplified(), QByteArray::number(channel));
-        reply = SimController::okReply();
-        return true;
-    }
-    if (param != "sensor_radio_channel" && cmd.words.size() == 8 && cmd.word(6).startsWith('\'')) {
-        // Any other per-sensor setting "inertial <param> <vendor> <model> '<serial>' <value>".
+    if (cmd.words.size() == 8 && cmd.word(6).startsWith('\'')) {
+        // A per-sensor setting "inertial <param> <vendor> <model> '<serial>' <value>"
+        // (the radio channel and wake-up mode are InertialRadioSim's).
         const QByteArray id = cmd.line.mid(cmd.words.at(4).start, cmd.words.at(6).end - cmd.words.at(4).start);
         if (!sensors().contains(id)) {
             reply = SimController::unknownParameterReply();

@@ -7,6 +7,8 @@
 // bNN") and a sensor's body ("inertial body_of_sensor <id>") follow each
 // other (the body count itself: StandardBodiesSim).
 //
+// Radio channels and wake-up modes: InertialRadioSim.
+//
 // Scan: "inertial scan_transceiver_channel t01 usb|<dongle> <c>" chooses the
 // channel (0 for USB); "orvena2 inertial scan_sensors" answers after "sim
 // inertial scan_delay_ms"; then "inertial number_of_scanned_sensors" answers
@@ -34,12 +36,17 @@
 
 #include <QList>
 
+class ParameterStore;
+
 class InertialSim : public Simulator
 {
 public:
     using Simulator::Simulator;
     QVector<QVector<QByteArray>> prefixes() const override;
     bool handle(const SimCommand &cmd, QByteArray &reply) override;
+
+    // The listed sensors' descriptions, in the Controller's order.
+    static QList<QByteArray> listedSensors(const ParameterStore &store);
 
 private:
     QList<QByteArray> sensors() const;

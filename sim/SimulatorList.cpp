@@ -11,6 +11,7 @@
 #include "ConfigurationSim.h"
 #include "FilterSim.h"
 #include "FingertrackingSim.h"
+#include "InertialRadioSim.h"
 #include "InertialSim.h"
 #include "MeasurementSim.h"
 #include "MeasurementToolSim.h"
@@ -55,6 +56,7 @@ void addStandardSimulators(SimController &sim)
     sim.addSimulator(std::make_unique<StandardBodiesSim>(sim));
     sim.addSimulator(std::make_unique<UpdateSim>(sim));
     sim.addSimulator(std::make_unique<InertialSim>(sim));
+    sim.addSimulator(std::make_unique<InertialRadioSim>(sim));
     sim.addSimulator(std::make_unique<BodyAdminSim>(sim));
     sim.addSimulator(std::make_unique<NavrodSim>(sim));
     sim.addSimulator(std::make_unique<BodyAdjustSim>(sim));
