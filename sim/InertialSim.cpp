@@ -30,7 +30,8 @@ QVector<QVector<QByteArray>> InertialSim::prefixes() const
     return {{"orvena2", "get", "inertial"},
             {"orvena2", "set", "inertial"},
             {"orvena2", "inertial"},
-            {"orvena2", "set", "body", "inertial_sensor"}};
+            {"orvena2", "set", "body", "inertial_sensor"},
+            {"orvena2", "set", "tracking", "pulse"}};
 }
 
 int InertialSim::storeInt(const QByteArray &name, int fallback) const
@@ -186,6 +187,8 @@ bool InertialSim::handleGet(const SimCommand &cmd, QByteArray &reply)
         reply = SimController::getReply(cmd, QByteArray::number(gyroProgress(id), 'f', 3));
         return true;
     }
+    if (cmd.words.size() == 7 && sensorStatus(param, id, reply, cmd))
+        return true;
     static const QList<QByteArray> perSensor = {"sensor_has_storage", "sensor_present",
                                                  "sensor_handeye_calibrate", "new_sensor_handeye_residual",
                                                  "new_sensor_delay", "sensor_gyro_calibrate",
@@ -231,7 +234,22 @@ bool InertialSim::handleSet(const SimCommand &cmd, QByteArray &reply)
         reply = SimController::okReply();
         return true;
     }
+    if (area == "tracking")
+        return setTrackingPulse(cmd, reply);
     const QByteArray param = cmd.word(3);
+    if (param == "frequency" && cmd.words.size() == 5) {
+        // The inertial frequency, within "inertial limit frequency".
+        bool ok = false;
+        const double f = cmd.word(4).toDouble(&ok);
+        const QList<QByteArray> limits = store.value("inertial limit frequency").value_or("1.0 1000.0").simplified().split(' ');
+        if (!ok || f < limits.value(0).toDouble() || f > limits.value(1).toDouble()) {
+            reply = SimController::outOfRangeReply();
+            return true;
+        }
+        store.put("inertial frequency", cmd.word(4));
+        reply = SimController::okReply();
+        return true;
+    }
     if (cmd.words.size() == 8 && cmd.word(6).startsWith('\'')) {
         // A per-sensor setting "inertial <param> <vendor> <model> '<serial>' <value>"
         // (the radio channel and wake-up mode are InertialRadioSim's).
@@ -265,6 +283,7 @@ bool InertialSim::handleSet(const SimCommand &cmd, QByteArray &reply)
             return true;
         }
         warming_ = v == "yes";
+        warmedOnce_ = true;
         warmupStart_ = sim_.clock().seconds();
         store.put("inertial warmup", v);
         store.put("inertial warmup_status", "0.000");
@@ -350,4 +369,70 @@ bool InertialSim::handleCommand(const SimCommand &cmd, QByteArray &reply)
         return true;
     }
     return false;
+}
+
+bool InertialSim::sensorStatus(const QByteArray &param, const QByteArray &id, QByteArray &reply, const SimCommand &cmd)
+{
+    static const QList<QByteArray> mine = {"sensor_battery", "sensor_temperature", "sensor_version",
+                                           "sensor_output_frequency"};
+    if (!mine.contains(param))
+        return false;
+    if (!sensors().contains(id)) {
+        reply = SimController::unknownParameterReply();
+        return true;
+    }
+    const ParameterStore &store = sim_.store();
+    QByteArray value = store.value("inertial " + param + ' ' + id).value_or(QByteArray()).trimmed();
+    if (param == "sensor_battery" && value.isEmpty())
+        value = "0.90";
+    else if (param == "sensor_version" && value.isEmpty())
+        value = "v1.0.0";
+    else if (param == "sensor_output_frequency" && value.isEmpty())
+        value = store.value("inertial frequency").value_or("100").simplified();
+    else if (param == "sensor_temperature" && (value.isEmpty() || warmedOnce_)) {
+        const QList<QByteArray> words = value.split(' ');
+        bool ok = false;
+        double celsius = words.value(0).toDouble(&ok);
+        if (!ok)
+            celsius = 36.0;
+        double fraction = words.value(1).toDouble(&ok);
+        if (!ok)
+            fraction = 1.0;
+        // Once a warm-up has run, every sensor follows it: the fraction is the
+        // run's, and the sensor warms from 25 degrees towards its own value.
+        if (warmedOnce_) {
+            fraction = warmupFraction();
+            celsius = 25.0 + (celsius - 25.0) * fraction;
+        }
+        value = QByteArray::number(celsius, 'f', 1) + ' ' + QByteArray::number(fraction, 'f', 3);
+    }
+    reply = SimController::getReply(cmd, value);
+    return true;
+}
+
+bool InertialSim::setTrackingPulse(const SimCommand &cmd, QByteArray &reply)
+{
+    // "tracking pulse synchronous_cameras" | "inertial_sensor <listed sensor>" | "frequency <Hz>";
+    // a store without the parameter treats it as any other.
+    if (!sim_.store().contains("tracking pulse"))
+        return false;
+    const QByteArray form = cmd.word(4);
+    QByteArray value;
+    if (form == "synchronous_cameras" && cmd.words.size() == 5) {
+        value = form;
+    } else if (form == "inertial_sensor" && cmd.words.size() == 8 && sensors().contains(cmd.restFrom(5).simplified())) {
+        value = "inertial_sensor " + cmd.restFrom(5).simplified();
+    } else if (form == "frequency" && cmd.words.size() == 6) {
+        bool ok = false;
+        const double f = cmd.word(5).toDouble(&ok);
+        if (ok && f >= 10.0 && f <= 1000.0)
+            value = "frequency " + QByteArray::number(f, 'f', 1);
+    }
+    if (value.isEmpty()) {
+        reply = SimController::outOfRangeReply();
+        return true;
+    }
+    sim_.store().put("tracking pulse", value);
+    reply = SimController::okReply();
+    return true;
 }

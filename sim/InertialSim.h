@@ -29,7 +29,14 @@
 //
 // Warm-up: "inertial warmup yes" starts a run; "inertial warmup_status" rises
 // on the sim clock to 1.0 over "sim inertial warmup_seconds", when the run
-// ends by itself ("inertial warmup" no).
+// ends by itself ("inertial warmup" no). Once a run has started, every sensor's
+// "inertial sensor_temperature" carries the run's fraction, its temperature
+// rising from 25 degrees to the sensor's own value with it.
+//
+// Sensor status: "inertial sensor_battery" (0.90), "sensor_version" (v1.0.0)
+// and "sensor_output_frequency" ("inertial frequency") when the store holds
+// none. "inertial frequency" is set only within "inertial limit frequency";
+// "tracking pulse" takes its three forms (a listed sensor, 10 to 1000 Hz).
 #pragma once
 
 #include "Simulator.h"
@@ -59,9 +66,13 @@ private:
     bool handleGet(const SimCommand &cmd, QByteArray &reply);
     bool handleSet(const SimCommand &cmd, QByteArray &reply);
     bool handleCommand(const SimCommand &cmd, QByteArray &reply);
+    // Battery, temperature, version and output frequency of a listed sensor.
+    bool sensorStatus(const QByteArray &param, const QByteArray &id, QByteArray &reply, const SimCommand &cmd);
+    bool setTrackingPulse(const SimCommand &cmd, QByteArray &reply);
 
     int scanChannel_ = 0;
     int pendingPolls_ = 0;
     bool warming_ = false;
+    bool warmedOnce_ = false;
     double warmupStart_ = 0.0;
 };

@@ -7,6 +7,7 @@
 
 #include <QHeaderView>
 #include <QMessageBox>
+#include <QStyledItemDelegate>
 #include <QTableWidgetItem>
 #include <QTimer>
 
@@ -31,6 +32,20 @@ enum Column {
 // Column 3 of a sensor row: whether it names an existing body, whose
 // description the operator may edit there.
 constexpr int kRenameable = Qt::UserRole + 2;
+
+// Tells whether a change of an item is the operator's commit of an edit.
+class CommitAwareDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        committing = true;
+        QStyledItemDelegate::setModelData(editor, model, index);
+        committing = false;
+    }
+    mutable bool committing = false;
+};
 
 QString latin(const char *value)
 {
@@ -79,6 +94,8 @@ void InertialSettingsDlg::setup_table()
 
     // A name is sent when the operator commits the edit, never while typing;
     // an edit that ends without a change releases the paused refresh.
+    if (!dynamic_cast<CommitAwareDelegate *>(t->itemDelegate()))
+        t->setItemDelegate(new CommitAwareDelegate(t));
     connect(t->itemDelegate(), &QAbstractItemDelegate::closeEditor, this, [this]() { rename_armed = false; });
 }
 
@@ -395,7 +412,10 @@ void InertialSettingsDlg::on_tableWidget_itemChanged(QTableWidgetItem *item)
     // Only the operator's commit of an edited name counts, not the cells the
     // rebuild fills.
     if (!item || item->tableWidget() != ui.tableWidget || item->column() != kName || !rename_armed
-        || ui.tableWidget->state() != QAbstractItemView::EditingState || !io_manager)
+        || !io_manager)
+        return;
+    const auto *delegate = dynamic_cast<const CommitAwareDelegate *>(ui.tableWidget->itemDelegate());
+    if (!delegate || !delegate->committing)
         return;
     const QString body = item->data(Qt::UserRole).toString();
     if (body.isEmpty() || body == QLatin1String("none"))
