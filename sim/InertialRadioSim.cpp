@@ -34,6 +34,7 @@ QVector<QVector<QByteArray>> InertialRadioSim::prefixes() const
             {"orvena2", "get", "inertial", "sensor_radio_channel"},
             {"orvena2", "set", "inertial", "sensor_radio_channel"},
             {"orvena2", "get", "inertial", "sensor_wakeup_mode_available"},
+            {"orvena2", "get", "inertial", "sensor_wakeup_mode"},
             {"orvena2", "set", "inertial", "sensor_wakeup_mode"}};
 }
 
@@ -116,10 +117,11 @@ QByteArray InertialRadioSim::dongleOfSensor(const QByteArray &sensor) const
     const QByteArray channel = value("inertial sensor_radio_channel " + sensor, "0");
     if (channel == "0" || channel == "usb")
         return "none";
-    for (const QByteArray &dongle : dongles())
+    const QList<QByteArray> all = dongles();
+    for (const QByteArray &dongle : all)
         if (value("inertial transceiver_radio_channel " + dongle) == channel)
             return dongle;
-    return "none";
+    return all.isEmpty() ? QByteArray("none") : all.first();
 }
 
 bool InertialRadioSim::protocolAtLeast(int major, int minor) const
@@ -224,6 +226,9 @@ bool InertialRadioSim::handleGet(const SimCommand &cmd, QByteArray &reply)
         reply = SimController::getReply(cmd, dongleOfSensor(sensor));
     else if (param == "sensor_radio_channel")
         reply = SimController::getReply(cmd, sensorChannel(sensor));
+    else if (param == "sensor_wakeup_mode")
+        reply = SimController::getReply(cmd, value("inertial sensor_wakeup_mode " + sensor,
+                                                   dongleOfSensor(sensor) == "none" ? "'wm_usb'" : "'wm_tap'"));
     else
         return false;
     return true;

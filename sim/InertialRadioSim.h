@@ -16,7 +16,8 @@
 // quiet, else the lowest quiet one.
 //
 // A sensor's dongle ("inertial transceiver_of_sensor") is a store value, else
-// "none" for a sensor on channel 0 (USB) or the dongle on the sensor's channel.
+// "none" for a sensor on channel 0 (USB), else the dongle on the sensor's
+// channel or, when no dongle is on it, the first dongle.
 // "inertial sensor_radio_channel" reads "usb" for a cable sensor from protocol
 // 1.21 on. Setting it is refused for a cable sensor, an absent one, and one
 // whose "sim inertial refuse_channel <sensor>" is yes (the test API's switch).
@@ -25,8 +26,9 @@
 // tNN" (quoted ids such as 'wm_tap') and "inertial wakeup_mode_desc <id>" are
 // store values. Support ("inertial sensor_wakeup_mode_available <sensor>
 // <id>") is a store value, else 'wm_usb' for cable sensors and 'wm_tap' and
-// 'wm_radio' for radio sensors. Setting a mode checks that the sensor is
-// present and supports it.
+// 'wm_radio' for radio sensors. A sensor's mode is a store value, else
+// 'wm_usb' on a cable and 'wm_tap' on radio. Setting a mode checks that the
+// sensor is present and supports it.
 #pragma once
 
 #include "Simulator.h"

@@ -237,6 +237,10 @@ public:
 
 private:
     void report(const QString &text);
+
+    // Dongles: set while add_dongles() fills the rows, so that a quiet
+    // activity refresh inside it never rebuilds the table under it.
+    bool filling_dongle_rows = false;
 };
 
 #endif
