@@ -21,6 +21,15 @@ QString red(const QString &text)
     return "<b><font color=red>" + text + "</font></b>";
 }
 
+// The line editor the table opened for an item.
+QLineEdit *editorOf(QTableWidget *t)
+{
+    for (QLineEdit *e : t->viewport()->findChildren<QLineEdit *>())
+        if (e->isVisible())
+            return e;
+    return nullptr;
+}
+
 } // namespace
 
 class TestInertialSettings : public QObject
@@ -137,10 +146,12 @@ void TestInertialSettings::openings()
 void TestInertialSettings::lockedOpeningShowsLockAndNoTimers()
 {
     SettingsRig rig;
-    QVERIFY(rig.start(1, 21, {{"config is_changeable", "no"}}));
+    QVERIFY(rig.start());
+    char reply[IOManager::kReplySize] = {0};
+    QCOMPARE(rig.io->execute_cmd(reply, "orvena2 set config new_password \"secret\""), 0);
     rig.open([&] {
         InertialSettingsDlg *d = rig.dlg.get();
-        QCOMPARE(d->windowIcon().cacheKey(), d->icon_lock.cacheKey());
+        QCOMPARE(d->windowIcon().pixmap(16).toImage(), d->icon_lock.pixmap(16).toImage());
         QVERIFY(d->ui.tableWidget->rowCount() > 0);
         QVERIFY(!d->ui.tableWidget->isEnabled());
         QVERIFY(!d->ui.pushButton_addSensor->isEnabled());
@@ -149,8 +160,10 @@ void TestInertialSettings::lockedOpeningShowsLockAndNoTimers()
         QVERIFY(!d->timer_update_buttons->isActive() && !d->timer_sensors_not_present->isActive());
     });
     // Unlocked again: the main window's icon comes back.
-    QVERIFY(rig.sim.setParam("config is_changeable", "yes"));
-    rig.open([&] { QCOMPARE(rig.dlg->windowIcon().cacheKey(), rig.mainWindow.windowIcon().cacheKey()); });
+    QCOMPARE(rig.io->execute_cmd(reply, "orvena2 set config password \"secret\""), 0);
+    rig.open([&] {
+        QCOMPARE(rig.dlg->windowIcon().pixmap(16).toImage(), rig.mainWindow.windowIcon().pixmap(16).toImage());
+    });
 }
 
 void TestInertialSettings::keysSwitchPages()
@@ -378,7 +391,7 @@ void TestInertialSettings::rowOrder()
     rig.dlg->update_table();
     const QStringList ids = rig.column(0);
     QCOMPARE(ids.mid(0, 4), (QStringList{"D0A1", "1000", "200", "a1"}));
-    QCOMPARE(ids.mid(4), (QStringList{"D0B2", "c4", "cable connected:", "0311"}));
+    QCOMPARE(ids.mid(4), (QStringList{"D0B7", "c4", "cable connected:", "0311"}));
     QCOMPARE(rig.dlg->sensor_list.size(), 5);
     QCOMPARE(rig.dlg->sensor_list.at(1).serial, QString("'200'"));
     QCOMPARE(rig.dlg->sensor_list.at(1).id, QString("d02"));
@@ -408,20 +421,20 @@ void TestInertialSettings::cableSensorsInsertedBelowCableRow()
                        {"inertial sensor_radio_channel xs MTi 'k2'", "0"},
                        {"inertial sensor_radio_channel xs MTi 'k3'", "0"}}));
     rig.dlg->update_table();
-    QCOMPARE(rig.column(0), (QStringList{"D0A1", "D0B2", "cable connected:", "k3", "k2", "k1"}));
+    QCOMPARE(rig.column(0), (QStringList{"D0A1", "D0B7", "cable connected:", "k3", "k2", "k1"}));
     QVERIFY(rig.dlg->dummy_dongle_needed);
 
     // No sensors at all: the cable row goes, and so does the warm-up.
     QVERIFY(rig.sim.setParam("inertial number_of_sensors", "0"));
     rig.dlg->update_table();
-    QCOMPARE(rig.column(0), (QStringList{"D0A1", "D0B2"}));
+    QCOMPARE(rig.column(0), (QStringList{"D0A1", "D0B7"}));
     QVERIFY(!rig.dlg->ui.pushButton_warmup->isEnabled());
 }
 
 void TestInertialSettings::absentDongleSensorShownAbsent()
 {
     SettingsRig rig;
-    QVERIFY(rig.start(1, 21, {{"inertial transceiver_present xs AWD 'D0B2'", "no"}}));
+    QVERIFY(rig.start(1, 21, {{"inertial transceiver_present xs AWD 'D0B7'", "no"}}));
     rig.dlg->update_table();
     const QStringList lines = rig.lines();
     // Behind an absent dongle the sensor is not asked whether it is present.
@@ -504,13 +517,13 @@ void TestInertialSettings::renameFromTable()
         QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, t->visualItemRect(t->item(a1, 3)).center());
         QVERIFY(d->rename_armed);
         t->editItem(t->item(a1, 3));
-        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        auto *editor = editorOf(t);
         QVERIFY(editor);
         editor->selectAll();
         QTest::keyClicks(editor, "Headset");
         QVERIFY(rig.linesStartingWith("orvena2 set body desc").isEmpty());
         QTest::keyClick(editor, Qt::Key_Return);
-        QCOMPARE(rig.linesStartingWith("orvena2 set body desc"),
+        QTRY_COMPARE(rig.linesStartingWith("orvena2 set body desc"),
                  QStringList{"orvena2 set body desc standard b02 \"Headset\""});
         QVERIFY(!d->rename_armed);
         // A rebuild's own changes of the cells send nothing.
@@ -525,28 +538,28 @@ void TestInertialSettings::renameRefusesQuotes()
     SettingsRig rig;
     QVERIFY(rig.start());
     InertialSettingsDlg *d = rig.dlg.get();
-    d->update_spinBox_numBodies();
-    d->update_table();
-    QTableWidget *t = d->ui.tableWidget;
-    const int a1 = rig.rowOf("a1");
-    rig.mark();
-    for (const QString &bad : {QString("Head\"set"), QString("a\nb"), QString(201, 'x')}) {
-        d->rename_armed = true;
-        t->editItem(t->item(a1, 3));
-        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
-        QVERIFY(editor);
-        editor->setText(bad);
-        QTest::keyClick(editor, Qt::Key_Return);
-    }
-    QVERIFY(rig.linesStartingWith("orvena2 set body desc").isEmpty());
-    QCOMPARE(rig.eventTexts().count("Error: Unable to set body description standard b02"), 3);
-    // The bodies page refuses the same way, naming the text.
-    d->ui.toolBox->setCurrentIndex(1);
-    d->update_tableWidget_bodies();
-    rig.mark();
-    d->ui.tableWidget_bodies->item(1, 1)->setText("Tool \"B\"");
-    QVERIFY(rig.linesStartingWith("orvena2 set body desc").isEmpty());
-    QVERIFY(rig.eventTexts().contains("Error: Unable to set body description Tool \"B\""));
+    rig.open([&] {
+        QTableWidget *t = d->ui.tableWidget;
+        const int a1 = rig.rowOf("a1");
+        rig.mark();
+        for (const QString &bad : {QString("Head\"set"), QString("a\nb"), QString(201, 'x')}) {
+            d->rename_armed = true;
+            t->editItem(t->item(a1, 3));
+            QLineEdit *editor = editorOf(t);
+            QVERIFY(editor);
+            editor->setText(bad);
+            QTest::keyClick(editor, Qt::Key_Return);
+            QTRY_VERIFY(!editorOf(t));
+        }
+        QVERIFY(rig.linesStartingWith("orvena2 set body desc").isEmpty());
+        QCOMPARE(rig.eventTexts().count("Error: Unable to set body description standard b02"), 3);
+        // The bodies page refuses the same way, naming the text.
+        d->ui.toolBox->setCurrentIndex(1);
+        rig.mark();
+        d->ui.tableWidget_bodies->item(1, 1)->setText("Tool \"B\"");
+        QVERIFY(rig.linesStartingWith("orvena2 set body desc").isEmpty());
+        QVERIFY(rig.eventTexts().contains("Error: Unable to set body description Tool \"B\""));
+    });
 }
 
 // ---- deleting sensors ------------------------------------------------------
@@ -598,7 +611,7 @@ void TestInertialSettings::deleteSensor()
     ModalAnswerer boxes;
     boxes.answer(answer);
     rig.mark();
-    d->on_tableWidget_cellClicked(row, 11);
+    QMetaObject::invokeMethod(d, "on_tableWidget_cellClicked", Q_ARG(int, row), Q_ARG(int, 11));
     QCOMPARE(boxes.titles(), QStringList{"Warning"});
     QCOMPARE(boxes.boxTexts(), QStringList{"Delete sensor 'a2'?"});
     // The count query, then every setting and the deletion, in order.
