@@ -34,7 +34,9 @@ public:
     // are in `events`.
     bool start(int protocolMinor = 12, const QStringList &params = {}, bool build = true)
     {
-        QList<QPair<QString, QString>> pairs;
+        // The one-sensor system these tests were written for: the default system has more.
+        QList<QPair<QString, QString>> pairs = {{"inertial number_of_sensors", "1"},
+                                                {"body inertial_sensor standard b03", "none"}};
         for (const QString &p : params) {
             const int sep = p.indexOf(QLatin1String(" = "));
             if (sep < 0) {

@@ -36,6 +36,10 @@ public:
 
 using Params = QList<QPair<QString, QString>>;
 
+// The one-sensor system these tests were written for: the default system has more.
+const QList<QPair<QString, QString>> kOneSensorSystem = {{"inertial number_of_sensors", "1"},
+                                                         {"body inertial_sensor standard b03", "none"}};
+
 class InertialRig : public SimLinkRig
 {
 public:
@@ -47,6 +51,7 @@ public:
     {
         // Scans answer at once unless a test asks for a delay.
         Params all = {{"sim inertial scan_delay_ms", "0"}, {"inertial available", "yes"}};
+        all << kOneSensorSystem;
         all << params;
         if (!startLink(major, minor, all))
             return false;

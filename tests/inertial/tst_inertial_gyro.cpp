@@ -10,6 +10,9 @@ namespace {
 
 using Params = QList<QPair<QString, QString>>;
 
+// The one-sensor system these tests were written for: the default system has more.
+const Params kOneSensorSystem = {{"inertial number_of_sensors", "1"}, {"body inertial_sensor standard b03", "none"}};
+
 const QString kA1 = "xs MTw 'a1'";
 const QString kB3 = "xs MTi 'b3'";
 
@@ -44,6 +47,7 @@ public:
     bool start(int minor = 21, const Params &params = kTwoHybrids, double clockScale = 20)
     {
         Params all = {{"inertial available", "yes"}, {"status active", "none"}};
+        all << kOneSensorSystem;
         all << params;
         if (!startLink(1, minor, all) || !sim.setClockScale(clockScale))
             return false;

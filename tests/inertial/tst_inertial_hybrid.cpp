@@ -30,6 +30,7 @@ public:
     bool start(int minor = 21, const Params &params = kTwoHybrids)
     {
         Params all = {{"inertial available", "yes"}};
+        all << kOneSensorSystem;
         all << params << QPair<QString, QString>("status active", "none");
         if (!startLink(1, minor, all) || !sim.setClockScale(200))
             return false;

@@ -40,6 +40,8 @@ private slots:
     void openings();
     void lockedOpeningShowsLockAndNoTimers();
     void keysSwitchPages();
+    void updateButtons();
+    void addSensorRestartsTimers();
 
     void pulseControls_data();
     void pulseControls();
@@ -180,6 +182,54 @@ void TestInertialSettings::keysSwitchPages()
         QCOMPARE(box->currentIndex(), 1);
         QTest::keyClick(rig.dlg.get(), Qt::Key_Escape);
         QVERIFY(!rig.dlg->isVisible());
+    });
+}
+
+void TestInertialSettings::updateButtons()
+{
+    SettingsRig rig;
+    QVERIFY(rig.start());
+    rig.open([&] {
+        InertialSettingsDlg *d = rig.dlg.get();
+        // The first refresh comes a quarter second after opening, then every two seconds.
+        rig.mark();
+        QTRY_VERIFY_WITH_TIMEOUT(rig.lines().contains("orvena2 get inertial sensor_present " + kA2), 1000);
+        QCOMPARE(d->timer_update_buttons->interval(), 2000);
+        // While a name is being edited only the availability is checked.
+        d->rename_armed = true;
+        rig.mark();
+        QMetaObject::invokeMethod(d, "update_buttons");
+        QCOMPARE(rig.lines(), QStringList{"orvena2 get inertial available"});
+        d->rename_armed = false;
+        // Inertial tracking goes away: the page says so and every timer stops.
+        QVERIFY(rig.sim.setParam("inertial available", "no"));
+        QMetaObject::invokeMethod(d, "update_buttons");
+        QCOMPARE(d->ui.label_error->text(), red("Hybrid tracking is not available!"));
+        QVERIFY(!d->ui.pushButton_addSensor->isEnabled());
+        QVERIFY(!d->timer_update_buttons->isActive() && !d->timer_sensors_not_present->isActive());
+    });
+}
+
+void TestInertialSettings::addSensorRestartsTimers()
+{
+    SettingsRig rig;
+    QVERIFY(rig.start());
+    bool closed = false;
+    ModalAnswerer addDialog("AddInertialSensorDlg", [&](QWidget *w, int) {
+        static_cast<QDialog *>(w)->reject();
+        closed = true;
+        return true;
+    });
+    rig.open([&] {
+        InertialSettingsDlg *d = rig.dlg.get();
+        d->timer_battery_temperature->start();
+        d->ui.pushButton_addSensor->click();
+        QVERIFY(closed);
+        QVERIFY(!d->timer_battery_temperature->isActive());
+        QVERIFY(d->timer_update_buttons->isActive());
+        QVERIFY(d->timer_sensors_not_present->isActive());
+        QVERIFY(d->table_outdated);
+        QVERIFY(d->ui.tableWidget->isEnabled());
     });
 }
 

@@ -47,6 +47,7 @@ public:
     bool start(int minor, const Params &params = {})
     {
         Params all = {{"inertial available", "yes"}};
+        all << kOneSensorSystem;
         all << params;
         if (!startLink(1, minor, all))
             return false;

@@ -19,7 +19,10 @@ class AdminRig : public SimLinkRig
 public:
     bool start(int major, int minor, const Params &params = {}, const QString &model = QStringLiteral("0"))
     {
-        return startLink(major, minor, params, model);
+        // The one-sensor system these tests were written for: the default system has more.
+        Params all = {{"inertial number_of_sensors", "1"}, {"body inertial_sensor standard b03", "none"}};
+        all << params;
+        return startLink(major, minor, all, model);
     }
     QStringList sets()
     {
