@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPalette>
@@ -27,6 +28,15 @@ const int kRowHeight = 20;
 QString dongleModelPrefix()
 {
     return QStringLiteral("Dongle (USB)");
+}
+
+// Rows of 20 pixels, also where the style's fonts make the default minimum larger.
+void setTwentyHigh(QTableWidget *table, int row)
+{
+    QHeaderView *header = table->verticalHeader();
+    if (header->minimumSectionSize() > kRowHeight)
+        header->setMinimumSectionSize(kRowHeight);
+    table->setRowHeight(row, kRowHeight);
 }
 
 QTableWidgetItem *enabledItem(const QString &text = QString())
@@ -170,7 +180,7 @@ void InertialSettingsDlg::add_dongles()
 
         for (int c : {3, 6, 7, 8, 9, 10, 11})
             table->setItem(j, c, enabledItem());
-        table->setRowHeight(j, kRowHeight);
+        setTwentyHigh(table, j);
 
         // A dongle whose presence cannot be read is shown like an absent one:
         // nothing can be asked of it.
@@ -252,7 +262,7 @@ void InertialSettingsDlg::add_dummyDongleEntry()
     table->setItem(row, 0, enabledItem(QStringLiteral("cable connected:")));
     for (int c = 1; c < kColumns; ++c)
         table->setItem(row, c, enabledItem());
-    table->setRowHeight(row, kRowHeight);
+    setTwentyHigh(table, row);
 }
 
 int InertialSettingsDlg::getRowOfDummyDongle() const
