@@ -44,7 +44,9 @@ public:
         for (int i = 0; i < sensors.size(); ++i) {
             const QString description = sensors.at(i).section('|', 0, 0);
             ok = ok && sim.setParam(QStringLiteral("inertial sensor d%1").arg(i + 1, 2, 10, QChar('0')), description)
-                && sim.setParam("inertial transceiver_of_sensor " + description, sensors.at(i).section('|', 1));
+                && sim.setParam("inertial transceiver_of_sensor " + description, sensors.at(i).section('|', 1))
+                && sim.setParam("inertial sensor_vendor_desc " + description.section(' ', 0, 0), "\"Vendor\"")
+                && sim.setParam("inertial sensor_model_desc " + description.section(' ', 0, 1), "\"Model\"");
         }
         return ok;
     }

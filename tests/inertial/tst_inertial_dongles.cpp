@@ -9,6 +9,7 @@
 #include <QProgressBar>
 
 #include "ChannelComboBox.h"
+#include "DialogRun.h"
 #include "InertialRadioRig.h"
 #include "ModalAnswerer.h"
 #include "SensorChannelCombo.h"
@@ -85,6 +86,8 @@ private slots:
     void absentTapSensorIsListed();
     void retryFixesOneOfTwo();
     void cancelMovesTheDongleAlone();
+    void scanAndMoveInTheOpenDialog();
+    void failingCountInTheOpenDialogEnds();
 };
 
 void TestInertialDongles::dongleRowsOnTheWire()
@@ -563,7 +566,8 @@ void TestInertialDongles::changeWithoutSensors()
     const QStringList lines = rig.lines();
     QCOMPARE(lines.mid(0, 3), (QStringList{setDongle(kD1, 15), get("transceiver_radio_channel " + kD1),
                                            get("number_of_transceiver_available_radio_channels " + kD1)}));
-    QCOMPARE(lines.filter("sensor"), QStringList());
+    QCOMPARE(lines.filter("sensor_wakeup_mode"), QStringList());
+    QCOMPARE(lines.filter("set inertial sensor"), QStringList());
     // The activity refresh is quiet.
     QVERIFY(isOrderedSubsequence(lines, activity(kD1, 24) + activity(kD2, 24)));
     QCOMPARE(rig.sim.param("inertial transceiver_radio_channel " + kD1), QString("15"));
@@ -669,6 +673,87 @@ void TestInertialDongles::cancelMovesTheDongleAlone()
                                                    get("transceiver_radio_channel " + kD1)}));
     QCOMPARE(rig.sim.param("inertial sensor_radio_channel " + kS1), QString("12"));
     QCOMPARE(rig.sim.param("inertial transceiver_radio_channel " + kD1), QString("15"));
+}
+
+namespace {
+
+// Runs the dialog as its menu entry does, acts once it shows, then leaves.
+void runOpen(InertialRadioRig &rig, const std::function<void()> &whileOpen)
+{
+    runDialogWhileOpen(rig.dlg.get(), [&rig] { return rig.dlg->update_and_exec(); }, [&rig, whileOpen] {
+        whileOpen();
+        if (rig.dlg->isVisible())
+            rig.dlg->ui.pushButton_exit->click();
+    });
+}
+
+int rowOf(InertialRadioRig &rig, const QString &deviceId)
+{
+    for (int r = 0; r < rig.table()->rowCount(); ++r)
+        if (rig.table()->item(r, 0) && rig.table()->item(r, 0)->text() == deviceId)
+            return r;
+    return -1;
+}
+
+} // namespace
+
+void TestInertialDongles::scanAndMoveInTheOpenDialog()
+{
+    // The default system: a1 and a2 on the first dongle (channel 12), c4 on
+    // the second (channel 20), 0311 on a cable.
+    InertialRadioRig rig;
+    QVERIFY(rig.start());
+    runOpen(rig, [&] {
+        QVERIFY(rig.dlg->ui.pushButton_scanAvailableChannels->isEnabled());
+        QVERIFY(!rig.dlg->ui.label_error3->isHidden());
+        const int a1 = rowOf(rig, "a1");
+        QCOMPARE(rowOf(rig, "D0A1"), 0);
+        QVERIFY(a1 > 0);
+        auto *sensorBox = qobject_cast<SensorChannelCombo *>(rig.table()->cellWidget(a1, 5));
+        QVERIFY(sensorBox);
+        QCOMPARE(sensorBox->currentText(), QString("12"));
+        QCOMPARE(rig.table()->item(rowOf(rig, "0311"), 5)->text(), QString("USB"));
+
+        rig.dlg->ui.pushButton_scanAvailableChannels->click();
+        ChannelComboBox *first = channelBox(rig, 0);
+        QVERIFY(first);
+        const QColor busy = QApplication::palette().color(QPalette::Disabled, QPalette::Base);
+        for (int c : {5, 6, 11, 17, 20, 23})
+            QCOMPARE(cellColour(first, c), busy);
+        QVERIFY(cellColour(first, 7) != busy);
+        QVERIFY(rig.dlg->ui.label_error3->isHidden());
+        QCOMPARE(rig.dlg->ui.progressBar->value(), 48);
+
+        // Moving the second dongle takes its sensor along; the rebuilt rows show both.
+        rig.sim.clearLog();
+        rig.dlg->change_channel_of_dongle(kD2, 7);
+        QCOMPARE(rig.sim.param("inertial transceiver_radio_channel " + kD2), QString("7"));
+        QCOMPARE(rig.sim.param("inertial sensor_radio_channel xs MTw 'c4'"), QString("7"));
+        const int d2 = rowOf(rig, "D0B7");
+        QCOMPARE(channelBox(rig, d2)->currentText(), QString("7"));
+        auto *c4 = qobject_cast<SensorChannelCombo *>(rig.table()->cellWidget(rowOf(rig, "c4"), 5));
+        QVERIFY(c4);
+        QCOMPARE(c4->currentText(), QString("7"));
+        QCOMPARE(rig.lines().filter("orvena2 set"),
+                 (QStringList{"orvena2 set inertial sensor_radio_channel xs MTw 'c4' 7", setDongle(kD2, 7)}));
+    });
+}
+
+void TestInertialDongles::failingCountInTheOpenDialogEnds()
+{
+    InertialRadioRig rig;
+    QVERIFY(rig.start(21, {{"inertial number_of_transceiver_available_radio_channels " + kD1, "many"}}));
+    runOpen(rig, [&] {
+        rig.events.clear();
+        rig.sim.clearLog();
+        rig.dlg->ui.pushButton_scanAvailableChannels->click();
+        // The rebuild after the failed count finds the busy lists recorded.
+        QCOMPARE(rig.eventTexts().count("Error: Unable to get number of available dongle channels"), 1);
+        QCOMPARE(rig.lines().count(kScan), 1);
+        QCOMPARE(rig.lines().filter("activity"), QStringList());
+        QCOMPARE(rig.dlg->dongle_channel_activity.value(kD2), QList<int>());
+        QCOMPARE(rowOf(rig, "D0B7") >= 0, true);
+    });
 }
 
 QTEST_MAIN(TestInertialDongles)

@@ -233,7 +233,7 @@ void TestInertialWidgets::suggestedAndBusyMarks()
 void TestInertialWidgets::sensorChannelCombo()
 {
     InertialRig rig;
-    QVERIFY(rig.start());
+    QVERIFY(rig.start(1, 12, {{"inertial sensor_radio_channel xs MTw 'a1'", "35"}}));
     const QString sensor = "xs MTw 'a1'";   // on channel 35
     auto *box = new SensorChannelCombo(rig.io.get(), &rig.owner, sensor);
     box->addItems({"30", "35", "40"});
