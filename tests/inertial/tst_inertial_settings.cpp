@@ -72,6 +72,7 @@ private slots:
     void renameBodySameNameSendsNothing();
     void checkBodyTypeIdExists_data();
     void checkBodyTypeIdExists();
+    void temporaryDialogs();
 
     void calibrationButton_data();
     void calibrationButton();
@@ -841,6 +842,47 @@ void TestInertialSettings::checkBodyTypeIdExists()
     QTEST(rig.dlg->checkBodyTypeIdExists(body), "exists");
     QFETCH(bool, asks);
     QCOMPARE(rig.lines(), asks ? QStringList{"orvena2 get body number_of_bodies standard"} : QStringList{});
+}
+
+void TestInertialSettings::temporaryDialogs()
+{
+    SettingsRig rig;
+    QVERIFY(rig.start());
+    QStringList seen;
+    // Each dialog the page opens for a moment: what it shows, then closed.
+    ModalAnswerer dialogs("QDialog", [&](QWidget *w, int) {
+        if (QByteArray(w->metaObject()->className()) == "InertialSettingsDlg")
+            return true;
+        auto *body = w->findChild<QComboBox *>(QStringLiteral("comboBox_body"));
+        seen << QStringLiteral("%1 %2").arg(w->metaObject()->className(), body ? body->currentText() : QString());
+        static_cast<QDialog *>(w)->reject();
+        return true;
+    });
+    rig.open([&] {
+        InertialSettingsDlg *d = rig.dlg.get();
+        d->ui.toolBox->setCurrentIndex(1);
+        QTableWidget *bodies = d->ui.tableWidget_bodies;
+        // A click in the "Filter" cell of the calibrated hybrid body b02.
+        bodies->setCurrentCell(1, 5);
+        QMetaObject::invokeMethod(d, "on_tableWidget_bodies_cellClicked", Q_ARG(int, 1), Q_ARG(int, 5));
+        // Not for b01, which carries no sensor.
+        bodies->setCurrentCell(0, 5);
+        QMetaObject::invokeMethod(d, "on_tableWidget_bodies_cellClicked", Q_ARG(int, 0), Q_ARG(int, 5));
+        bodies->setCurrentCell(1, 0);
+        d->table_outdated = false;
+        d->activate_pushButton_hybridBodyCalibration();
+        d->ui.pushButton_hybridBodyCalibration->click();
+        QVERIFY(d->table_outdated);
+        d->table_outdated = false;
+        d->ui.pushButton_inertialSensorCalibration->click();
+        QVERIFY(d->table_outdated);
+    });
+    QCOMPARE(seen.size(), 3);
+    QVERIFY2(seen.at(0).startsWith("FilterDialog"), qPrintable(seen.join('|')));
+    QVERIFY2(seen.at(1).startsWith("HybridBodyCalibrationDlg") && seen.at(1).contains("02"), qPrintable(seen.at(1)));
+    QVERIFY2(seen.at(2).startsWith("InertialCalibrationDlg"), qPrintable(seen.at(2)));
+    // The temporary hybrid body calibration left the bus.
+    QCOMPARE(rig.io->transmit_message("HybridBodyCalibration", "x", 1, "ping"), -1);
 }
 
 // ---- calibration button ----------------------------------------------------------
