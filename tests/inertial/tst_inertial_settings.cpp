@@ -54,6 +54,7 @@ private slots:
 
     void rowOrder();
     void cableSensorsInsertedBelowCableRow();
+    void linesOfOneSensorRow();
     void absentDongleSensorShownAbsent();
     void frequencyCells_data();
     void frequencyCells();
@@ -480,6 +481,43 @@ void TestInertialSettings::cableSensorsInsertedBelowCableRow()
     rig.dlg->update_table();
     QCOMPARE(rig.column(0), (QStringList{"D0A1", "D0B7"}));
     QVERIFY(!rig.dlg->ui.pushButton_warmup->isEnabled());
+}
+
+void TestInertialSettings::linesOfOneSensorRow()
+{
+    // One cable sensor on body b02: the row's queries in the order they are built.
+    SettingsRig rig;
+    QVERIFY(rig.start(1, 21,
+                      {{"inertial number_of_sensors", "1"}, {"inertial sensor d01", kCable},
+                       {"body inertial_sensor standard b02", kCable}, {"body inertial_sensor standard b03", "none"}}));
+    rig.dlg->ui.spinBox_numBodies->blockSignals(true);
+    rig.dlg->ui.spinBox_numBodies->setValue(3);
+    rig.dlg->ui.spinBox_numBodies->blockSignals(false);
+    rig.mark();
+    rig.dlg->update_table();
+    const QString g = "orvena2 get ";
+    const QStringList expected = {g + "inertial number_of_sensors",
+                                  g + "inertial available",
+                                  g + "inertial sensor d01",
+                                  g + "inertial body_of_sensor " + kCable,
+                                  g + "inertial transceiver_of_sensor " + kCable,
+                                  g + "inertial sensor_vendor_desc xs",
+                                  g + "inertial sensor_model_desc xs MTi",
+                                  g + "body number_of_bodies standard",
+                                  g + "body desc standard b02",
+                                  g + "inertial sensor_present " + kCable,
+                                  g + "inertial sensor_temperature " + kCable,
+                                  g + "inertial sensor_battery " + kCable,
+                                  g + "inertial sensor_output_frequency " + kCable,
+                                  g + "inertial body_of_sensor " + kCable,
+                                  g + "body inertial_sensor standard b02",
+                                  g + "body calibrated standard b02",
+                                  g + "inertial sensor_handeye " + kCable,
+                                  g + "inertial sensor_version " + kCable};
+    QVERIFY2(isOrderedSubsequence(rig.lines(), expected), qPrintable(rig.lines().join('\n')));
+    // A cable sensor's dongle is not asked for its presence.
+    QVERIFY(!rig.lines().contains("orvena2 get inertial transceiver_present none"));
+    QCOMPARE(rig.column(0).mid(2), (QStringList{"cable connected:", "0311"}));
 }
 
 void TestInertialSettings::absentDongleSensorShownAbsent()
