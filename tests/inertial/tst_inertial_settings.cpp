@@ -51,6 +51,7 @@ private slots:
     void warmupStartRefusedKeepsPage();
 
     void gauges();
+    void simWarmupAndPulse();
 
     void rowOrder();
     void cableSensorsInsertedBelowCableRow();
@@ -428,6 +429,37 @@ void TestInertialSettings::gauges()
     QVERIFY(!d->timer_sensors_not_present->isActive());
 }
 
+void TestInertialSettings::simWarmupAndPulse()
+{
+    SettingsRig rig;
+    QVERIFY(rig.start());
+    IOManager *io = rig.io.get();
+    double t[2] = {0, 0};
+    QCOMPARE(io->get_par_dd(t, 2, "inertial sensor_temperature %s", "xs MTw 'c4'"), 0);
+    QCOMPARE(t[0], 37.0);
+    QCOMPARE(t[1], 1.0);
+    // A warm-up: every sensor follows the run's fraction, warming towards its own value.
+    QVERIFY(rig.sim.setClockScale(100));
+    QCOMPARE(io->set_par("inertial warmup yes"), 0);
+    QCOMPARE(io->get_par_dd(t, 2, "inertial sensor_temperature %s", "xs MTw 'c4'"), 0);
+    QVERIFY2(t[1] < 0.5 && t[0] < 37.0 && t[0] >= 25.0, qPrintable(QString::number(t[1])));
+    QTRY_VERIFY_WITH_TIMEOUT(io->get_par_dd(t, 2, "inertial sensor_temperature %s", "xs MTw 'c4'") == 0
+                                 && t[1] == 1.0,
+                             5000);
+    QCOMPARE(t[0], 37.0);
+    // The tracking pulse takes its three forms only.
+    QCOMPARE(io->set_par("tracking pulse inertial_sensor %s", "xs MTw 'c4'"), 0);
+    QCOMPARE(rig.sim.param("tracking pulse"), QString("inertial_sensor xs MTw 'c4'"));
+    io->configure_next_cmd(false, 2000, true);
+    QVERIFY(io->set_par("tracking pulse inertial_sensor %s", "xs MTw 'zz'") < 0);
+    io->configure_next_cmd(false, 2000, true);
+    QVERIFY(io->set_par("tracking pulse frequency 5") < 0);
+    QCOMPARE(io->set_par("tracking pulse frequency 250"), 0);
+    QCOMPARE(rig.sim.param("tracking pulse"), QString("frequency 250.0"));
+    io->configure_next_cmd(false, 2000, true);
+    QVERIFY(io->set_par("inertial frequency 150") < 0);   // above the limits 10 to 120
+}
+
 // ---- sensor table --------------------------------------------------------
 
 void TestInertialSettings::rowOrder()
@@ -605,7 +637,7 @@ void TestInertialSettings::renameFromTable()
         // The operator's click pauses the refresh; typing sends nothing until the commit.
         QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, t->visualItemRect(t->item(a1, 3)).center());
         QVERIFY(d->rename_armed);
-        t->editItem(t->item(a1, 3));
+        QTest::mouseDClick(t->viewport(), Qt::LeftButton, {}, t->visualItemRect(t->item(a1, 3)).center());
         auto *editor = editorOf(t);
         QVERIFY(editor);
         editor->selectAll();
