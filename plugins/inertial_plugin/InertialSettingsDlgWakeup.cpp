@@ -206,7 +206,8 @@ void InertialSettingsDlg::set_comboBox_available_modes()
         box->addItem(wakeup_modes.value(kRadio), kRadio);
 
     const bool inUsb = !wakeup_mode_sensors.value(kUsb).isEmpty();
-    const bool inTapOrRadio = !wakeup_mode_sensors.value(kTap).isEmpty() || !wakeup_mode_sensors.value(kRadio).isEmpty();
+    const bool inTapOrRadio =
+        !wakeup_mode_sensors.value(kTap).isEmpty() || !wakeup_mode_sensors.value(kRadio).isEmpty();
     if (inUsb && !inTapOrRadio) {
         box->setCurrentIndex(findModeEntry(box, kUsb));
     } else if (inUsb && inTapOrRadio) {

@@ -607,11 +607,9 @@ void TestInertialDongles::absentTapSensorIsListed()
     rig.dlg->change_channel_of_dongle(kD1, 15);
 
     QCOMPARE(answerer.titles(), QStringList{"Changing Sensor Channel failed"});
-    const QString body = rig.dlg->checkBodyTypeIdExists("standard b03") ? "of body: standard b03, Left hand"
-                                                                         : "of body: standard b03";
     QCOMPARE(answerer.boxTexts().value(0),
-             "There are several sensors not available:\n\nSensor: S2" + body
-                 + "\n\nPress Retry if you want to try again to change the channel of the sensors.");
+             QString("There are several sensors not available:\n\nSensor: S2of body: standard b03, Left hand"
+                     "\n\nPress Retry if you want to try again to change the channel of the sensors."));
     const QStringList lines = rig.lines();
     QCOMPARE(lines.mid(0, 7), (moveLines(kS1, 15)
                                + QStringList{get("sensor_wakeup_mode " + kS2), get("sensor_present " + kS2),
@@ -724,9 +722,17 @@ void TestInertialDongles::scanAndMoveInTheOpenDialog()
         QVERIFY(rig.dlg->ui.label_error3->isHidden());
         QCOMPARE(rig.dlg->ui.progressBar->value(), 48);
 
-        // Moving the second dongle takes its sensor along; the rebuilt rows show both.
+        // Choosing 7 in the second dongle's grid moves it and takes its sensor
+        // along; the rebuilt rows show both.
         rig.sim.clearLog();
-        rig.dlg->change_channel_of_dongle(kD2, 7);
+        ChannelComboBox *second = channelBox(rig, rowOf(rig, "D0B7"));
+        second->showPopup();
+        QVERIFY(QTest::qWaitFor([&] { return second->view()->isVisible(); }, 2000));
+        second->grid()->setFocus();
+        second->grid()->setCurrentCell(0, 6);
+        QTest::keyClick(second->grid(), Qt::Key_Return);
+        QVERIFY(QTest::qWaitFor([&] { return rig.sim.param("inertial transceiver_radio_channel " + kD2) == "7"; },
+                                5000));
         QCOMPARE(rig.sim.param("inertial transceiver_radio_channel " + kD2), QString("7"));
         QCOMPARE(rig.sim.param("inertial sensor_radio_channel xs MTw 'c4'"), QString("7"));
         const int d2 = rowOf(rig, "D0B7");
