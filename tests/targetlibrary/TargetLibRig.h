@@ -56,7 +56,11 @@ public:
             out.close();
             simArgs = QStringList{QStringLiteral("--seed"), out.fileName()};
         }
-        return startLink(major, minor, params);
+        // The one-sensor system these tests were written for: the default system has more.
+        Params all = {{QStringLiteral("inertial number_of_sensors"), QStringLiteral("1")},
+                      {QStringLiteral("body inertial_sensor standard b03"), QStringLiteral("none")}};
+        all << params;
+        return startLink(major, minor, all);
     }
 
     // The page inside the frame, as the dialog holds it and as an opening
