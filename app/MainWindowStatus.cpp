@@ -88,9 +88,7 @@ void MainWindow::toggleMeasurement()
 
     if (isOneOf(value, "none", "err")) {
         if (backendVersions->protocol_version >= VersionInfo(0, 14, -1)) {
-            char available[IOManager::kReplySize];
-            if (commandManager->get_par(available, "tracking available") != 0
-                || std::strcmp(available, "yes") != 0) {
+            if (!commandManager->get_par_is_yes("tracking available")) {
                 appStatusBarMessage(tr("measurement start unsuccessful!"), 4000);
                 sendBus("standard", QStringLiteral("measurement start unsuccessful!"));
                 return;

@@ -65,6 +65,10 @@ public:
     virtual int get_par_i(int *value, const char *format, ...) ORVENA_PRINTF(3, 4);
     virtual int get_par_d(double *value, const char *format, ...) ORVENA_PRINTF(3, 4);
     virtual int get_par_yn(bool *value, const char *format, ...) ORVENA_PRINTF(3, 4);
+    // Gates on a yes/no parameter: true only when the get succeeds and reads
+    // "yes" (resp. "no"); a failure, an asynchronous send or another word is false.
+    virtual bool get_par_is_yes(const char *format, ...) ORVENA_PRINTF(2, 3);
+    virtual bool get_par_is_no(const char *format, ...) ORVENA_PRINTF(2, 3);
     virtual int get_par_dd(double *values, int count, const char *format, ...)
         ORVENA_PRINTF(4, 5);
     virtual int get_par_ii(int *values, int count, const char *format, ...) ORVENA_PRINTF(4, 5);
@@ -135,6 +139,7 @@ protected:
 
 private:
     int runGet(CallKind kind, void *dest, int count, const char *format, va_list args);
+    bool runYesNoGate(bool expected, const char *format, va_list args);
     int storeValue(CallKind kind, void *dest, int count, const char *value);
     int finishAsync();
     void raiseErrorBox(const char *command, const char *reply, bool afterAsync);
@@ -162,6 +167,7 @@ private:
     bool m_boxAllowed;
     char *m_asyncReply;
     char m_value[kReplySize];
+    bool m_asyncYesNo = false; // where an asynchronous yes/no gate's value lands
     char m_reply[kReplySize];
     char m_prefix[kPrefixSize];
     char m_lastCommand[kMaxLine + 1];

@@ -208,9 +208,7 @@ void FilterDialog::getConfigLocked()
     config_locked = false;
     if (!protocolAtLeast(1, 9))
         return;
-    char value[IOManager::kReplySize] = "";
-    if (iom->get_par(value, "config is_changeable") == 0 && std::strcmp(value, "no") == 0)
-        config_locked = true;
+    config_locked = iom->get_par_is_no("config is_changeable");
 }
 
 void FilterDialog::enableDialog(bool enabled, int type)

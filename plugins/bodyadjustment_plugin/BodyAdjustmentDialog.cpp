@@ -1262,16 +1262,14 @@ bool BodyAdjustmentDialog::is_config_locked()
 {
     if (!protocolAtLeast(1, 9))
         return false;
-    char value[IOManager::kReplySize] = "";
-    return io_manager->get_par(value, "config is_changeable") == 0 && qstrcmp(value, "no") == 0;
+    return io_manager->get_par_is_no("config is_changeable");
 }
 
 bool BodyAdjustmentDialog::is_tracking_available()
 {
     if (!protocolAtLeast(0, 17))
         return true;
-    char value[IOManager::kReplySize] = "";
-    return !(io_manager->get_par(value, "tracking available") == 0 && qstrcmp(value, "no") == 0);
+    return !io_manager->get_par_is_no("tracking available");
 }
 
 void BodyAdjustmentDialog::on_ok_button_clicked()

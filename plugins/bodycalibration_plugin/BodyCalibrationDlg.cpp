@@ -194,9 +194,7 @@ void BodyCalibrationDlg::try_start_tracking()
         return;
     if (state != QLatin1String("none") && state != QLatin1String("err"))
         return;
-    char value[IOManager::kReplySize];
-    value[0] = '\0';
-    if (ioManager->get_par(value, "tracking available") == 0 && std::strcmp(value, "yes") == 0) {
+    if (ioManager->get_par_is_yes("tracking available")) {
         char reply[IOManager::kReplySize];
         ioManager->execute_cmd(reply, "orvena2 tracking start");
     }
@@ -206,22 +204,14 @@ bool BodyCalibrationDlg::isTrackingAvailable()
 {
     if (!protocolAtLeast(0, 17))
         return true;
-    char value[IOManager::kReplySize];
-    value[0] = '\0';
-    if (ioManager->get_par(value, "tracking available") != 0)
-        return true;
-    return std::strcmp(value, "no") != 0;
+    return !ioManager->get_par_is_no("tracking available");
 }
 
 bool BodyCalibrationDlg::is_config_locked()
 {
     if (!protocolAtLeast(1, 9))
         return false;
-    char value[IOManager::kReplySize];
-    value[0] = '\0';
-    if (ioManager->get_par(value, "config is_changeable") != 0)
-        return false;
-    return std::strcmp(value, "no") == 0;
+    return ioManager->get_par_is_no("config is_changeable");
 }
 
 // ------------------------------------------------------- enabled states

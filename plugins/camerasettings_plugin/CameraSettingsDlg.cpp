@@ -343,8 +343,7 @@ bool CameraSettingsDlg::is_config_locked() const
 {
     if (!protocolAtLeast(backendVersions, 1, 9) || !ioManager)
         return false;
-    char value[IOManager::kReplySize] = {0};
-    return ioManager->get_par(value, "config is_changeable") == 0 && std::strcmp(value, "no") == 0;
+    return ioManager->get_par_is_no("config is_changeable");
 }
 
 void CameraSettingsDlg::on_btnOk_clicked()
@@ -560,8 +559,7 @@ void CameraSettingsDlg::writeSyncGroupToController(int r)
     const int n = r + 1;
     if (!protocolAtLeast(backendVersions, 1, 6))
         return;
-    char value[IOManager::kReplySize] = {0};
-    if (ioManager->get_par(value, "camera has_sync_group c%02d", n) != 0 || std::strcmp(value, "yes") != 0)
+    if (!ioManager->get_par_is_yes("camera has_sync_group c%02d", n))
         return;
     const QString failure = QStringLiteral("Error: Unable to set syncgroup of camera %1").arg(cameraWord(n));
     // "Channel 2" -> ch02

@@ -254,7 +254,7 @@ void CameraWdg::readSyncGroup(int n)
         return;
     }
     std::memset(value, 0, sizeof value);
-    if (ioManager->get_par(value, "synccard available") == 0 && std::strcmp(value, "yes") == 0) {
+    if (ioManager->get_par_is_yes("synccard available")) {
         int count = 0;
         if (ioManager->get_par_i(&count, "synccard number_of_channels d01") != 0) {
             message("Error: Unable to get number of channels from synccard");
@@ -286,11 +286,9 @@ void CameraWdg::readMarkerMode(int n)
 {
     hasMarkerModeAccurate = false;
     hasMarkerModeFast = false;
-    char value[IOManager::kReplySize] = {0};
-    if (ioManager->get_par(value, "camera has_marker_mode_accurate c%02d", n) == 0 && std::strcmp(value, "yes") == 0)
+    if (ioManager->get_par_is_yes("camera has_marker_mode_accurate c%02d", n))
         hasMarkerModeAccurate = true;
-    std::memset(value, 0, sizeof value);
-    if (ioManager->get_par(value, "camera has_marker_mode_fast c%02d", n) == 0 && std::strcmp(value, "yes") == 0)
+    if (ioManager->get_par_is_yes("camera has_marker_mode_fast c%02d", n))
         hasMarkerModeFast = true;
     if (!hasMarkerModeAccurate && !hasMarkerModeFast) {
         label_markerMode->hide();
@@ -302,7 +300,7 @@ void CameraWdg::readMarkerMode(int n)
         comboBox_markerMode->addItem(QStringLiteral("accurate"), 1);
     if (hasMarkerModeFast)
         comboBox_markerMode->addItem(QStringLiteral("fast"), 2);
-    std::memset(value, 0, sizeof value);
+    char value[IOManager::kReplySize] = {0};
     const bool read = ioManager->get_par(value, "camera marker_mode c%02d", n) == 0;
     if (read && std::strcmp(value, "accurate") == 0) {
         markerMode = 1;
@@ -512,8 +510,7 @@ void CameraWdg::readRoomcal(int n)
     if (!protocolAtLeast(backendVersions, 1, 18))
         return;
     hasRoomcal = true;
-    char value[IOManager::kReplySize] = {0};
-    if (ioManager->get_par(value, "tracking has_room c%02d", n) == 0 && std::strcmp(value, "no") == 0)
+    if (ioManager->get_par_is_no("tracking has_room c%02d", n))
         hasRoomcal = false;
 }
 

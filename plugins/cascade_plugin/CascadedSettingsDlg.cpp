@@ -106,10 +106,7 @@ bool CascadedSettingsDlg::is_config_locked()
 {
     if (!protocolAtLeast(backendVersions, 1, 9))
         return false;
-    char value[IOManager::kReplySize] = {0};
-    if (ioManager->get_par(value, "config is_changeable") != 0)
-        return false;
-    return std::strcmp(value, "no") == 0;
+    return ioManager->get_par_is_no("config is_changeable");
 }
 
 bool CascadedSettingsDlg::isCascadeAvailable()

@@ -284,8 +284,7 @@ void ConfigSaveDlg::saveConfigFile(QStringList ids)
 
     QString text;
     bool failed = false;
-    char available[IOManager::kReplySize] = {0};
-    if (io_manager->get_par(available, "system download available") == 0 && std::strcmp(available, "yes") == 0) {
+    if (io_manager->get_par_is_yes("system download available")) {
         if (download_into_file(name) == 0) {
             text = tr("Configuration data successfully written to the file\n%1").arg(name);
         } else {

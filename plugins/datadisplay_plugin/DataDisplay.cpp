@@ -383,8 +383,7 @@ void DataDisplay::setInfoBodiesCalibrated()
     if (!iom)
         return;
     for (int n = 1; n <= numBodies; ++n) {
-        char value[IOManager::kReplySize] = "";
-        if (iom->get_par(value, "body calibrated standard b%2.2d", n) == 0 && std::strcmp(value, "yes") == 0)
+        if (iom->get_par_is_yes("body calibrated standard b%2.2d", n))
             listBodiesCalibrated[muhActive ? n : n - 1] = true;
     }
 }

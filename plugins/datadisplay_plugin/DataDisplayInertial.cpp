@@ -44,8 +44,7 @@ bool DataDisplay::isInertialAvailable()
 {
     if (!protocolAtLeast(1, 12) || !iom)
         return false;
-    char value[IOManager::kReplySize] = "";
-    return iom->get_par(value, "inertial available") == 0 && std::strcmp(value, "yes") == 0;
+    return iom->get_par_is_yes("inertial available");
 }
 
 bool DataDisplay::is_hybrid_body_available()

@@ -37,8 +37,7 @@ bool CalibrationDlg::is_config_locked()
 {
     if (!settingslink::protocolAtLeast(backendVersions, 1, 9))
         return false;
-    char value[IOManager::kReplySize];
-    return ioManager->get_par(value, "config is_changeable") == 0 && std::strcmp(value, "no") == 0;
+    return ioManager->get_par_is_no("config is_changeable");
 }
 
 bool CalibrationDlg::isFingertrackingAvailable()
@@ -73,8 +72,7 @@ bool CalibrationDlg::isAtLeastOneHandCalibrated()
         return false;
     }
     for (int n = 1; n <= numberOfHands; ++n) {
-        char value[IOManager::kReplySize];
-        if (ioManager->get_par(value, "body calibrated fingertracking b%2.2d", n) == 0 && std::strcmp(value, "yes") == 0)
+        if (ioManager->get_par_is_yes("body calibrated fingertracking b%2.2d", n))
             return true;
     }
     showError(tr("<b><font color=red>No body calibration data for at least one hand available</font></b>"));

@@ -150,8 +150,7 @@ bool FingertrackingAdministrationDlg::is_config_locked() const
 {
     if (!settingslink::protocolAtLeast(versions, 1, 9))
         return false;
-    const QString v = settingslink::get(link, "config is_changeable");
-    return !v.isNull() && v == QLatin1String("no");
+    return link && link->get_par_is_no("config is_changeable");
 }
 
 bool FingertrackingAdministrationDlg::isFingerTrackingAvailable() const

@@ -159,7 +159,7 @@ void FingertrackingDataDisplay::activateOutputGlIfNeeded()
     if (!link || !settingslink::protocolAtLeast(versions, 0, 17))
         return;
     char value[IOManager::kReplySize];
-    if (link->get_par(value, "fingertracking available") != 0 || std::strcmp(value, "yes") != 0)
+    if (!link->get_par_is_yes("fingertracking available"))
         return;
     if (link->get_par(value, "output active chmon gl") != 0)
         return;

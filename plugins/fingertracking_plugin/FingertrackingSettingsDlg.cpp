@@ -35,7 +35,7 @@ bool FingertrackingSettingsDlg::isFingerTrackingAvailable()
 bool FingertrackingSettingsDlg::is_config_locked()
 {
     return settingslink::protocolAtLeast(versions, 1, 9)
-           && settingslink::get(link, "config is_changeable") == QLatin1String("no");
+           && link && link->get_par_is_no("config is_changeable");
 }
 
 void FingertrackingSettingsDlg::update_spinBox_numberOfHands()

@@ -81,10 +81,7 @@ void HybridBodyCalibrationDlg::onReceiveOpenHybridBodyCalibrationDialog(QString 
 
 bool HybridBodyCalibrationDlg::is_config_locked()
 {
-    bool changeable = true;
-    if (!inertialProtocolAtLeast(versions, 1, 9) || io->get_par_yn(&changeable, "config is_changeable") != 0)
-        return false;
-    return !changeable;
+    return inertialProtocolAtLeast(versions, 1, 9) && io->get_par_is_no("config is_changeable");
 }
 
 bool HybridBodyCalibrationDlg::is_inertial_available()

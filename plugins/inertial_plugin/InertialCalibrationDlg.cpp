@@ -95,10 +95,7 @@ bool InertialCalibrationDlg::hasFlags(int row, int column) const
 
 bool InertialCalibrationDlg::is_config_locked()
 {
-    bool changeable = true;
-    if (!inertialProtocolAtLeast(versions, 1, 9) || io->get_par_yn(&changeable, "config is_changeable") != 0)
-        return false;
-    return !changeable;
+    return inertialProtocolAtLeast(versions, 1, 9) && io->get_par_is_no("config is_changeable");
 }
 
 bool InertialCalibrationDlg::is_inertial_available()

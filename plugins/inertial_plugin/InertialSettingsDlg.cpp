@@ -76,10 +76,7 @@ bool InertialSettingsDlg::is_config_locked()
 {
     if (!protocolAtLeast(1, 9) || !io_manager)
         return false;
-    char value[IOManager::kReplySize] = {0};
-    if (io_manager->get_par(value, "config is_changeable") < 0)
-        return false;
-    return qstrcmp(value, "no") == 0;
+    return io_manager->get_par_is_no("config is_changeable");
 }
 
 bool InertialSettingsDlg::is_inertial_available()

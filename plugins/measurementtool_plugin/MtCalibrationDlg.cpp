@@ -70,10 +70,7 @@ bool MtCalibrationDlg::isTrackingAvailable()
 {
     if (!manager || !atLeast(0, 17))
         return true;
-    char reply[256] = {0};
-    if (manager->get_par(reply, "tracking available") != 0)
-        return true;
-    return std::strcmp(reply, "no") != 0;
+    return !manager->get_par_is_no("tracking available");
 }
 
 bool MtCalibrationDlg::is_any_mttool_defined()

@@ -35,8 +35,7 @@ inline bool mtIsAvailable(IOManager *io, const BackendVersions *versions)
 {
     if (!io || !mtProtocolAtLeast(versions, 1, 3))
         return false;
-    char reply[256] = {0};
-    return io->get_par(reply, "measurementtool available") == 0 && std::strcmp(reply, "yes") == 0;
+    return io->get_par_is_yes("measurementtool available");
 }
 
 // The active configuration may not be changed (protocol 1.9 on; a failed query counts as changeable).
@@ -44,8 +43,7 @@ inline bool mtConfigLocked(IOManager *io, const BackendVersions *versions)
 {
     if (!io || !mtProtocolAtLeast(versions, 1, 9))
         return false;
-    char reply[256] = {0};
-    return io->get_par(reply, "config is_changeable") == 0 && std::strcmp(reply, "no") == 0;
+    return io->get_par_is_no("config is_changeable");
 }
 
 // A failure or notice for the event display.

@@ -281,8 +281,5 @@ bool MonitorModeMaster::is_config_locked()
 {
     if (!protocol_at_least(1, 9) || !io)
         return false;
-    char value[IOManager::kReplySize] = "";
-    if (io->get_par(value, "config is_changeable") != 0)
-        return false;
-    return qstrcmp(value, "no") == 0;
+    return io->get_par_is_no("config is_changeable");
 }

@@ -43,10 +43,7 @@ bool StartReflexScanWidget::is_config_locked()
 {
     if (!io || !versions || !(versions->protocol_version >= VersionInfo(1, 9, -1)))
         return false;
-    char value[IOManager::kReplySize] = "";
-    if (io->get_par(value, "config is_changeable") != 0)
-        return false;
-    return qstrcmp(value, "no") == 0;
+    return io->get_par_is_no("config is_changeable");
 }
 
 void StartReflexScanWidget::updateMenuAction()
@@ -68,11 +65,9 @@ void StartReflexScanWidget::updateMenuAction()
             const int count = qBound(0, cameras, 1000);
             bool found = false;
             for (int c = 1; c <= count && !found; ++c) {
-                char value[IOManager::kReplySize] = "";
-                if (io->get_par(value, "camera has_static_reflex_skip c%02d", c) != 0 || qstrcmp(value, "yes") != 0)
+                if (!io->get_par_is_yes("camera has_static_reflex_skip c%02d", c))
                     continue;
-                char active[IOManager::kReplySize] = "";
-                if (io->get_par(active, "camera static_reflex_skip c%02d", c) == 0 && qstrcmp(active, "yes") == 0)
+                if (io->get_par_is_yes("camera static_reflex_skip c%02d", c))
                     found = true;
             }
             if (found) {

@@ -141,8 +141,7 @@ bool NavrodSettingsDlg::is_config_locked()
 {
     if (!protocolAtLeast(1, 9))
         return false;
-    QString reply;
-    return readText(reply, "config is_changeable") && reply == QLatin1String("no");
+    return manager && manager->get_par_is_no("config is_changeable");
 }
 
 void NavrodSettingsDlg::onShowDlg()

@@ -78,8 +78,7 @@ bool MeasureDialog::is_mt_available()
 {
     if (!manager || !versions || !(versions->protocol_version >= VersionInfo(1, 3, -1)))
         return false;
-    char reply[256] = {0};
-    return manager->get_par(reply, "measurementtool available") == 0 && std::strcmp(reply, "yes") == 0;
+    return manager->get_par_is_yes("measurementtool available");
 }
 
 bool MeasureDialog::get_max_mt(int &value)
@@ -294,8 +293,7 @@ void MeasureDialog::update_cali_info()
 
 bool MeasureDialog::start_tracking()
 {
-    char reply[256] = {0};
-    if (manager->get_par(reply, "tracking available") == 0 && std::strcmp(reply, "no") == 0)
+    if (manager->get_par_is_no("tracking available"))
         return false;
     char answer[256] = {0};
     if (manager->execute_cmd(answer, "orvena2 tracking start") < 0) {

@@ -134,8 +134,7 @@ bool RadioComDlg::is_config_locked()
 {
     if (!atLeast(1, 9))
         return false;
-    char value[IOManager::kReplySize] = {0};
-    return io->get_par(value, "config is_changeable") == 0 && std::strcmp(value, "no") == 0;
+    return io->get_par_is_no("config is_changeable");
 }
 
 void RadioComDlg::updateChannelAndPanid()

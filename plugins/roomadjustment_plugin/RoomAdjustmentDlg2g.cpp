@@ -196,10 +196,7 @@ bool RoomAdjustmentDlg2g::isTrackingAvailable()
 {
     if (!atLeast(versions, 0, 17))
         return true;
-    char value[IOManager::kReplySize] = "";
-    if (io->get_par(value, "tracking available") != 0)
-        return true;
-    return qstrcmp(value, "no") != 0;
+    return !io->get_par_is_no("tracking available");
 }
 
 bool RoomAdjustmentDlg2g::cameraCount(int *count)
@@ -243,10 +240,7 @@ bool RoomAdjustmentDlg2g::is_config_locked()
 {
     if (!atLeast(versions, 1, 9))
         return false;
-    char value[IOManager::kReplySize] = "";
-    if (io->get_par(value, "config is_changeable") != 0)
-        return false;
-    return qstrcmp(value, "no") == 0;
+    return io->get_par_is_no("config is_changeable");
 }
 
 // ---- camera table

@@ -251,20 +251,14 @@ bool RoomCalibrationDialog::isTrackingAvailable()
 {
     if (!protocolAtLeast(0, 17))
         return true;
-    char value[IOManager::kReplySize];
-    value[0] = '\0';
-    if (ioManager->get_par(value, "tracking available") != 0)
-        return true;
-    return std::strcmp(value, "no") != 0;
+    return !ioManager->get_par_is_no("tracking available");
 }
 
 bool RoomCalibrationDialog::is_config_locked()
 {
     if (!protocolAtLeast(1, 9))
         return false;
-    char value[IOManager::kReplySize];
-    value[0] = '\0';
-    return ioManager->get_par(value, "config is_changeable") == 0 && std::strcmp(value, "no") == 0;
+    return ioManager->get_par_is_no("config is_changeable");
 }
 
 // ---------------------------------------------------------------- tool sets

@@ -149,8 +149,7 @@ bool SynccardDialog::is_config_locked()
 {
     if (!atLeast(1, 9))
         return false;
-    char value[IOManager::kReplySize] = {0};
-    return link->get_par(value, "config is_changeable") == 0 && std::strcmp(value, "no") == 0;
+    return link->get_par_is_no("config is_changeable");
 }
 
 bool SynccardDialog::isSynccardAvailable()

@@ -81,8 +81,7 @@ bool BodyAdministrationDlg::is_config_locked()
 {
     if (!protocolAtLeast(backendVersions, 1, 9))
         return false;
-    char value[256] = {0};
-    return ioManager->get_par(value, "config is_changeable") == 0 && qstrcmp(value, "no") == 0;
+    return ioManager->get_par_is_no("config is_changeable");
 }
 
 void BodyAdministrationDlg::update_config_locked()

@@ -78,9 +78,7 @@ void BodySettingsDlg::updateTable()
             nameRead[r] = true;
         }
         ui.tableWidget->setItem(r, 1, new QTableWidgetItem(name));
-        value[0] = '\0';
-        const bool calibrated =
-            ioManager->get_par(value, "body calibrated standard b%.2d", b) == 0 && qstrcmp(value, "yes") == 0;
+        const bool calibrated = ioManager->get_par_is_yes("body calibrated standard b%.2d", b);
         auto *state = new QTableWidgetItem(calibrated ? QStringLiteral("calibrated") : QStringLiteral("not calibrated"));
         state->setFlags(Qt::ItemIsEnabled);
         ui.tableWidget->setItem(r, 2, state);

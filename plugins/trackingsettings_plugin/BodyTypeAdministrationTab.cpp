@@ -405,8 +405,7 @@ void BodyTypeAdministrationTab::updateTableWidget(QString type)
     bool inertialReady = false;
     if (atLeast(1, 12)) {
         char value[kBuf] = {0};
-        if (ioManager->get_par(value, "inertial available") == 0 && qstrcmp(value, "yes") == 0) {
-            std::memset(value, 0, sizeof value);
+        if (ioManager->get_par_is_yes("inertial available")) {
             inertialReady = ioManager->get_par(value, "inertial warmup") == 0 && qstrcmp(value, "yes") != 0;
         }
     }

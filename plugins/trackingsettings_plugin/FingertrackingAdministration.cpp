@@ -74,8 +74,7 @@ bool FingertrackingAdministration::is_fingertracking_available()
 {
     if (!atLeast(0, 17))
         return false;
-    char value[256] = {0};
-    return ioManager->get_par(value, "fingertracking available") == 0 && qstrcmp(value, "yes") == 0;
+    return ioManager->get_par_is_yes("fingertracking available");
 }
 
 void FingertrackingAdministration::checkActivateFingertracking()

@@ -91,8 +91,7 @@ bool MtAdministration::is_mt_available()
 {
     if (!atLeast(1, 3))
         return false;
-    char value[256] = {0};
-    return ioManager->get_par(value, "measurementtool available") == 0 && qstrcmp(value, "yes") == 0;
+    return ioManager->get_par_is_yes("measurementtool available");
 }
 
 void MtAdministration::checkActivateMeasurementtool()

@@ -60,16 +60,14 @@ void TrackingDlg::report(const QString &text)
 
 bool TrackingDlg::readYes(const char *parameter)
 {
-    char value[256] = {0};
-    return ioManager->get_par(value, "%s", parameter) == 0 && qstrcmp(value, "yes") == 0;
+    return ioManager->get_par_is_yes("%s", parameter);
 }
 
 bool TrackingDlg::is_config_locked()
 {
     if (!atLeast(1, 9))
         return false;
-    char value[256] = {0};
-    return ioManager->get_par(value, "config is_changeable") == 0 && qstrcmp(value, "no") == 0;
+    return ioManager->get_par_is_no("config is_changeable");
 }
 
 void TrackingDlg::enable_veloqube_widget(bool veloqube)

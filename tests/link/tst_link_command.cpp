@@ -62,6 +62,9 @@ private slots:
     void gets_data();
     void gets();
     void valuesWrittenOnlyOnSuccess();
+    void yesNoGates_data();
+    void yesNoGates();
+    void yesNoGateSentAsynchronously();
 
     void errorBoxes_data();
     void errorBoxes();
@@ -499,6 +502,59 @@ void TestLinkCommand::valuesWrittenOnlyOnSuccess()
     QCOMPARE(link.get_par_i(&v, "x1"), -111);
     QCOMPARE(v, 77);
     QCOMPARE(link.get_par(nullptr, "x1"), -31);
+}
+
+void TestLinkCommand::yesNoGates_data()
+{
+    QTest::addColumn<int>("exchange");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<bool>("isYes");
+    QTest::addColumn<bool>("isNo");
+
+    QTest::newRow("yes") << 0 << QByteArray("orvena2 set camera has_room c03 yes") << true << false;
+    QTest::newRow("no") << 0 << QByteArray("orvena2 set camera has_room c03 no") << false << true;
+    QTest::newRow("other word") << 0 << QByteArray("orvena2 set camera has_room c03 maybe") << false
+                                << false;
+    QTest::newRow("case matters") << 0 << QByteArray("orvena2 set camera has_room c03 No") << false
+                                  << false;
+    QTest::newRow("two words") << 0 << QByteArray("orvena2 set camera has_room c03 no no") << false
+                               << false;
+    QTest::newRow("empty value") << 0 << QByteArray("orvena2 set camera has_room c03") << false
+                                 << false;
+    QTest::newRow("other parameter") << 0 << QByteArray("orvena2 set camera has_room c04 no") << false
+                                     << false;
+    QTest::newRow("error reply") << 0 << QByteArray("orvena2 err -2 \"unknown\"") << false << false;
+    QTest::newRow("no reply") << -111 << QByteArray() << false << false;
+}
+
+void TestLinkCommand::yesNoGates()
+{
+    QFETCH(int, exchange);
+    QFETCH(QByteArray, reply);
+    QFETCH(bool, isYes);
+    QFETCH(bool, isNo);
+
+    FakeLink link;
+    link.script = {{exchange, reply}, {exchange, reply}};
+    QCOMPARE(link.get_par_is_yes("camera has_room c%02d", 3), isYes);
+    QCOMPARE(link.get_par_is_no("camera has_room c%02d", 3), isNo);
+    QCOMPARE(link.sentLines(), (QList<QByteArray>{"orvena2 get camera has_room c03",
+                                                  "orvena2 get camera has_room c03"}));
+    QCOMPARE(link.available(), 6);
+}
+
+void TestLinkCommand::yesNoGateSentAsynchronously()
+{
+    // The gate cannot wait for the value: it reads false, and the value that
+    // arrives later must land somewhere that still exists.
+    FakeLink link;
+    link.script = {{1, ""}};
+    link.asyncReply = "orvena2 set config is_changeable no";
+    QCOMPARE(link.configure_next_cmd(true, 3000, false), 0);
+    QVERIFY(!link.get_par_is_no("config is_changeable"));
+    QVERIFY(link.isCmdPending());
+    QCOMPARE(link.wait_async_execute_cmd(QEventLoop::AllEvents), 0);
+    QCOMPARE(link.available(), 6);
 }
 
 // ---- error boxes ----

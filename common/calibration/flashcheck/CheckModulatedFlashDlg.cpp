@@ -56,7 +56,7 @@ void CheckModulatedFlashDlg::updateCombobox(int count)
     for (int i = 1; i <= count; ++i) {
         char value[IOManager::kReplySize];
         value[0] = '\0';
-        if (io->get_par(value, "camera has_modulated_flash c%02d", i) != 0 || std::strcmp(value, "yes") != 0)
+        if (!io->get_par_is_yes("camera has_modulated_flash c%02d", i))
             continue;
         value[0] = '\0';
         if (io->get_par(value, "camera camera c%02d", i) != 0)
