@@ -3,6 +3,7 @@
 // lines added and deleted by picking, mouse and wheel navigation, the online
 // view turned by the tracked orientation, and the selection outlines.
 #include "GLCanvas.h"
+#include "PixelSpot.h"
 
 #include <QMenu>
 #include <QtTest>
@@ -19,30 +20,6 @@ constexpr int kHeight = 300;
 
 // Six markers around the origin, none hiding another from the front.
 const Points kSix = {{-70, -40, 0}, {60, -50, 10}, {0, 60, -10}, {-20, 10, 20}, {80, 40, 0}, {-60, 60, 5}};
-
-struct Spot
-{
-    int count = 0;
-    double cx = 0.0, cy = 0.0;
-};
-
-Spot spot(const QImage &img, const QRect &area, const std::function<bool(const QColor &)> &match)
-{
-    Spot s;
-    const QRect r = area.intersected(img.rect());
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x)
-            if (match(img.pixelColor(x, y))) {
-                ++s.count;
-                s.cx += x;
-                s.cy += y;
-            }
-    if (s.count) {
-        s.cx /= s.count;
-        s.cy /= s.count;
-    }
-    return s;
-}
 
 bool reddish(const QColor &c)
 {
@@ -378,7 +355,7 @@ void TestBodyView::onlineViewIsTurned()
     // Around the expected place only: the x axis arrow is red too.
     auto near = [](const QPoint &p) { return QRect(p - QPoint(20, 20), QSize(41, 41)); };
     QPoint expected = project(body[0]);
-    Spot red = spot(frame(), near(expected), reddish);
+    PixelSpot red = pixelSpot(frame(), near(expected), reddish);
     QVERIFY(red.count > 50);
     QVERIFY2(std::abs(red.cx - expected.x()) < 3 && std::abs(red.cy - expected.y()) < 3,
              qPrintable(QString("%1 %2").arg(red.cx).arg(red.cy)));
@@ -391,9 +368,9 @@ void TestBodyView::onlineViewIsTurned()
     canvas->setTrackedBodyOrientation(bsQuaternion(90, bsVector(0, 0, 1)).toMatrix());
     const QPoint before = expected;
     expected = project(body[0]);
-    red = spot(frame(), near(expected), reddish);
+    red = pixelSpot(frame(), near(expected), reddish);
     QVERIFY(red.count > 50);
-    QCOMPARE(spot(frame(), near(before), reddish).count, 0);
+    QCOMPARE(pixelSpot(frame(), near(before), reddish).count, 0);
     QVERIFY(expected.y() < kHeight / 2 - 40);
     QVERIFY2(std::abs(red.cx - expected.x()) < 3 && std::abs(red.cy - expected.y()) < 3,
              qPrintable(QString("%1 %2").arg(red.cx).arg(red.cy)));
@@ -405,7 +382,7 @@ void TestBodyView::onlineViewIsTurned()
     QVERIFY(canvas->get_view().position == bsVector(0, 0, -320));
     expected = project(body[0]);
     QCOMPARE(expected.y(), kHeight / 2);
-    red = spot(frame(), near(expected), reddish);
+    red = pixelSpot(frame(), near(expected), reddish);
     QVERIFY(red.count > 50);
     QVERIFY(std::abs(red.cx - expected.x()) < 3 && std::abs(red.cy - expected.y()) < 3);
 }
@@ -435,7 +412,7 @@ void TestBodyView::emissionArrowsPointTheirWay()
     auto bright = [](const QColor &c) {
         return c.red() > 110 && std::abs(c.red() - c.green()) < 8 && std::abs(c.green() - c.blue()) < 8;
     };
-    const Spot arrow = spot(frame(), QRect(at - QPoint(60, 60), QSize(121, 121)), bright);
+    const PixelSpot arrow = pixelSpot(frame(), QRect(at - QPoint(60, 60), QSize(121, 121)), bright);
     QVERIFY(arrow.count > 20);
     const double ex = tip.x() - at.x(), ey = tip.y() - at.y();
     const double gx = arrow.cx - at.x(), gy = arrow.cy - at.y();
@@ -467,11 +444,11 @@ void TestBodyView::emissionConesOpenByTheirAngle()
     };
     const QImage img = frame();
     // Below the marker (behind it) and wider than the arrow's shaft.
-    const Spot rear = spot(img, QRect(at.x() - 40, at.y() + markerRadius + 2, 81, 40), bright);
+    const PixelSpot rear = pixelSpot(img, QRect(at.x() - 40, at.y() + markerRadius + 2, 81, 40), bright);
     QCOMPARE(rear.count > 30, behind);
     // The cone is wider than the marker on one side or the other.
     const int y = behind ? at.y() + markerRadius / 2 + 8 : at.y() - markerRadius / 2 - 8;
-    const Spot wide = spot(img, QRect(at.x() + markerRadius + 3, y - 2, 20, 5), bright);
+    const PixelSpot wide = pixelSpot(img, QRect(at.x() + markerRadius + 3, y - 2, 20, 5), bright);
     QVERIFY2(wide.count > 0, qPrintable(QString::number(y)));
 }
 
@@ -486,12 +463,12 @@ void TestBodyView::selectedMarkersAreOutlined()
     auto white = [](const QColor &c) { return c == QColor(255, 255, 255); };
     auto grey = [](const QColor &c) { return c == QColor(128, 128, 128); };
     QImage img = frame();
-    QCOMPARE(spot(img, around(1), white).count, 0);
-    QCOMPARE(spot(img, around(1), grey).count, 0);
+    QCOMPARE(pixelSpot(img, around(1), white).count, 0);
+    QCOMPARE(pixelSpot(img, around(1), grey).count, 0);
 
     clickMarker(1);
     img = frame();
-    const Spot outline = spot(img, around(1), white);
+    const PixelSpot outline = pixelSpot(img, around(1), white);
     QVERIFY2(outline.count > 30, qPrintable(QString::number(outline.count)));
     const QPoint c = project(body[1]);
     QVERIFY(std::abs(outline.cx - c.x()) < 3 && std::abs(outline.cy - c.y()) < 3);
@@ -499,13 +476,13 @@ void TestBodyView::selectedMarkersAreOutlined()
     // The second of two selected markers is outlined in grey.
     clickMarker(4);
     img = frame();
-    QVERIFY(spot(img, around(1), white).count > 30);
-    QVERIFY(spot(img, around(4), grey).count > 30);
-    QCOMPARE(spot(img, around(4), white).count, 0);
+    QVERIFY(pixelSpot(img, around(1), white).count > 30);
+    QVERIFY(pixelSpot(img, around(4), grey).count > 30);
+    QCOMPARE(pixelSpot(img, around(4), white).count, 0);
     clickMarker(4); // swapped
     img = frame();
-    QVERIFY(spot(img, around(4), white).count > 30);
-    QVERIFY(spot(img, around(1), grey).count > 30);
+    QVERIFY(pixelSpot(img, around(4), white).count > 30);
+    QVERIFY(pixelSpot(img, around(1), grey).count > 30);
 }
 
 QTEST_MAIN(TestBodyView)

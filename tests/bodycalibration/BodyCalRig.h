@@ -38,7 +38,7 @@ public:
     // Opens the dialog from the menu; `whileOpen` runs once it shows.
     int runMenu(const std::function<void()> &whileOpen)
     {
-        return runDialogWhileOpen(dlg.get(), [this] { return dlg->update_and_exec(); }, whileOpen);
+        return runUpdateAndExec(dlg.get(), whileOpen);
     }
     // The entry texts of a combo box.
     static QStringList entries(const QComboBox *box)

@@ -11,39 +11,12 @@
 #include <functional>
 
 #include "FingertrackingAdministrationDlg.h"
-#include "SimLinkRig.h"
+#include "FingerLinkRig.h"
 
 namespace {
 
-struct Rig : SimLinkRig {
-    // "lock" locks the active configuration the way the Controller is locked: with a password.
-    bool start(int major = 1, int minor = 21, const QList<QPair<QString, QString>> &params = {})
-    {
-        QList<QPair<QString, QString>> plain;
-        bool lock = false;
-        for (const auto &p : params) {
-            if (p.first == "lock")
-                lock = true;
-            else
-                plain << p;
-        }
-        if (!startLink(major, minor, plain))
-            return false;
-        char reply[IOManager::kReplySize] = "";
-        if (lock && (io->execute_cmd(reply, "orvena2 set config new_password \"secret\"") != 0
-                     || QByteArray(reply) != "orvena2 ok"))
-            return false;
-        sim.clearLog();
-        return true;
-    }
-    QStringList sets()
-    {
-        QStringList out;
-        for (const QString &l : sim.receivedLines())
-            if (l.startsWith("orvena2 set ") || l.startsWith("orvena2 fingertracking") || l.startsWith("orvena2 cal"))
-                out << l;
-        return out;
-    }
+struct Rig : FingerLinkRig {
+    QStringList sets() { return linesStartingWith({"orvena2 set ", "orvena2 fingertracking", "orvena2 cal"}); }
 };
 
 // Runs the dialog modally; `act` runs once it is shown, then Exit is clicked.

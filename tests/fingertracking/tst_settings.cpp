@@ -15,7 +15,7 @@
 #include "FingertrackingSettingsDlg.h"
 #include "GeometrySettings.h"
 #include "ModalAnswerer.h"
-#include "SimLinkRig.h"
+#include "FingerLinkRig.h"
 #include "TactileSettings.h"
 #include "TactileTest.h"
 
@@ -26,35 +26,9 @@ const QString kBen = "65a1b2d0-1f0a";     // nobody's, 5 fingers
 
 using Params = QList<QPair<QString, QString>>;
 
-struct Rig : SimLinkRig {
-    bool start(int major = 1, int minor = 21, const Params &params = {})
-    {
-        Params plain;
-        bool lock = false;
-        for (const auto &p : params) {
-            if (p.first == "lock")
-                lock = true;
-            else
-                plain << p;
-        }
-        if (!startLink(major, minor, plain))
-            return false;
-        char reply[IOManager::kReplySize] = "";
-        if (lock && (io->execute_cmd(reply, "orvena2 set config new_password \"secret\"") != 0
-                     || QByteArray(reply) != "orvena2 ok"))
-            return false;
-        sim.clearLog();
-        return true;
-    }
+struct Rig : FingerLinkRig {
     // What changed the Controller: settings and whole commands, in order.
-    QStringList sets()
-    {
-        QStringList out;
-        for (const QString &l : sim.receivedLines())
-            if (l.startsWith("orvena2 set ") || l.startsWith("orvena2 fingertracking"))
-                out << l;
-        return out;
-    }
+    QStringList sets() { return linesStartingWith({"orvena2 set ", "orvena2 fingertracking"}); }
 };
 
 // Runs the dialog; `act` runs once it is shown; Cancel follows unless `act` closed it.

@@ -56,7 +56,7 @@ public:
     }
     int open(const std::function<void()> &whileOpen)
     {
-        return runDialogWhileOpen(dlg.get(), [this] { return dlg->update_and_exec(); }, whileOpen);
+        return runUpdateAndExec(dlg.get(), whileOpen);
     }
     // The wire without the link's own state polls.
     QStringList wire()

@@ -40,7 +40,7 @@ public:
     }
     int openFromMenu(const std::function<void()> &whileOpen)
     {
-        return runDialogWhileOpen(dlg.get(), [this] { return dlg->update_and_exec(); }, whileOpen);
+        return runUpdateAndExec(dlg.get(), whileOpen);
     }
     // A request over the bus, as the body administration sends it.
     int openByRequest(const QString &request, const std::function<void()> &whileOpen)

@@ -67,6 +67,18 @@ public:
     }
 
     QStringList lines() { return sim.receivedLines(); }
+    // The received lines that start with one of `prefixes`, in order.
+    QStringList linesStartingWith(const QStringList &prefixes)
+    {
+        QStringList out;
+        for (const QString &l : lines())
+            for (const QString &p : prefixes)
+                if (l.startsWith(p)) {
+                    out << l;
+                    break;
+                }
+        return out;
+    }
     // What changes the Controller: settings and raw commands, not the queries.
     QStringList changes()
     {

@@ -28,7 +28,7 @@ public:
     }
     int open(const std::function<void()> &whileOpen = {})
     {
-        return runDialogWhileOpen(dlg.get(), [this] { return dlg->update_and_exec(); }, whileOpen);
+        return runUpdateAndExec(dlg.get(), whileOpen);
     }
     void invoke(const char *slot) { QMetaObject::invokeMethod(dlg.get(), slot); }
 };

@@ -61,7 +61,7 @@ public:
     // it afterwards unless the actions closed it. Returns the dialog's result.
     int open(const std::function<void()> &whileOpen = {})
     {
-        return runDialogWhileOpen(dlg.get(), [this] { return dlg->update_and_exec(); }, whileOpen, {}, 60000);
+        return runUpdateAndExec(dlg.get(), whileOpen, 60000);
     }
 
     bool control(const QString &line) { return sim.control(line) == QLatin1String("ok"); }

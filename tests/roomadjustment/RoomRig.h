@@ -36,16 +36,9 @@ public:
 
     int open(const std::function<void()> &whileOpen = {})
     {
-        return runDialogWhileOpen(dlg.get(), [this] { return dlg->update_and_exec(); }, whileOpen, {}, 60000);
+        return runUpdateAndExec(dlg.get(), whileOpen, 60000);
     }
 
     // Only the sets and tracking commands (the polls of the rest interleave).
-    QStringList writes()
-    {
-        QStringList out;
-        for (const QString &l : sim.receivedLines())
-            if (l.startsWith(QLatin1String("orvena2 set ")) || l.startsWith(QLatin1String("orvena2 tracking ")))
-                out << l;
-        return out;
-    }
+    QStringList writes() { return linesStartingWith({"orvena2 set ", "orvena2 tracking "}); }
 };

@@ -2,35 +2,13 @@
 // planes, the camera moved by mouse and wheel, and the best distance.
 #include "AbcGLCanvas.h"
 #include "CooTrans.h"
+#include "PixelSpot.h"
 
 #include <QtTest>
 
 #include <cmath>
 
 namespace {
-
-struct Spread
-{
-    int count = 0;
-    double cx = 0.0, cy = 0.0;   // centroid of the matching pixels
-};
-
-Spread pixels(const QImage &img, const std::function<bool(const QColor &)> &match)
-{
-    Spread s;
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x)
-            if (match(img.pixelColor(x, y))) {
-                ++s.count;
-                s.cx += x;
-                s.cy += y;
-            }
-    if (s.count) {
-        s.cx /= s.count;
-        s.cy /= s.count;
-    }
-    return s;
-}
 
 bool reddish(const QColor &c)
 {
@@ -94,24 +72,24 @@ void TestRoomView::cleanup()
 
 void TestRoomView::previewMovesTheFrame()
 {
-    const Spread still = pixels(frame(), reddish);
+    const PixelSpot still = pixelSpot(frame(), reddish);
     QVERIFY2(still.count > 50, qPrintable(QString::number(still.count)));
     // The x arrow points right of the centre.
     QVERIFY(still.cx > 215);
     QVERIFY(std::fabs(still.cy - 150) < 20);
     // Turned 90 degrees about z, the x arrow points up.
     canvas->rotateRoom(0, 0, 90);
-    const Spread turned = pixels(frame(), reddish);
+    const PixelSpot turned = pixelSpot(frame(), reddish);
     QVERIFY2(turned.cy < 135 && std::fabs(turned.cx - 200) < 25,
              qPrintable(QString("%1 %2").arg(turned.cx).arg(turned.cy)));
     // Shifted along x: the arrow moves right.
     canvas->rotateRoom(0, 0, 0);
     canvas->translateRoom(150, 0, 0);
-    const Spread moved = pixels(frame(), reddish);
+    const PixelSpot moved = pixelSpot(frame(), reddish);
     QVERIFY2(moved.cx > still.cx + 30, qPrintable(QString("%1 %2").arg(moved.cx).arg(still.cx)));
     // Nothing is drawn unloaded.
     canvas->unloadRoom();
-    QCOMPARE(pixels(frame(), reddish).count, 0);
+    QCOMPARE(pixelSpot(frame(), reddish).count, 0);
 }
 
 void TestRoomView::planes()
@@ -119,15 +97,15 @@ void TestRoomView::planes()
     QColor xy(150, 150, 0), yz(0, 150, 150);
     canvas->setXYGridColor(xy);
     canvas->setYZGridColor(yz);
-    QCOMPARE(pixels(frame(), yellowish).count, 0);
+    QCOMPARE(pixelSpot(frame(), yellowish).count, 0);
     canvas->showXYGrid(true);
-    const int xyPixels = pixels(frame(), yellowish).count;
+    const int xyPixels = pixelSpot(frame(), yellowish).count;
     QVERIFY2(xyPixels > 2000, qPrintable(QString::number(xyPixels)));   // seen face on: lines everywhere
     canvas->showXYGrid(false);
     canvas->showYZGrid(true);
-    QCOMPARE(pixels(frame(), yellowish).count, 0);
+    QCOMPARE(pixelSpot(frame(), yellowish).count, 0);
     // The YZ plane, turned 90 degrees about y, is seen edge on: one vertical line.
-    const Spread edge = pixels(frame(), cyanish);
+    const PixelSpot edge = pixelSpot(frame(), cyanish);
     QVERIFY2(edge.count > 50 && edge.count < 2000, qPrintable(QString::number(edge.count)));
     QVERIFY(std::fabs(edge.cx - 200) < 3);
 }

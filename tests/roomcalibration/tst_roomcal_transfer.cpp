@@ -48,7 +48,7 @@ struct Transfer {
     }
     int open(const std::function<void()> &whileOpen)
     {
-        return runDialogWhileOpen(dlg.get(), [this] { return dlg->update_and_exec(); }, whileOpen);
+        return runUpdateAndExec(dlg.get(), whileOpen);
     }
     QTableWidget *table() const { return dlg->ui.tableWidget_configs; }
     int rowOf(const QString &desc) const

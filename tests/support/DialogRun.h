@@ -11,3 +11,10 @@ class QDialog;
 int runDialogWhileOpen(QDialog *dialog, const std::function<int()> &exec,
                        const std::function<void()> &whileOpen = {},
                        const std::function<bool()> &ready = {}, int watchdogMs = 30000);
+
+// The same for a module dialog opened through its update_and_exec().
+template <class Dialog>
+int runUpdateAndExec(Dialog *dialog, const std::function<void()> &whileOpen = {}, int watchdogMs = 30000)
+{
+    return runDialogWhileOpen(dialog, [dialog] { return dialog->update_and_exec(); }, whileOpen, {}, watchdogMs);
+}

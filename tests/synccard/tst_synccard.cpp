@@ -30,7 +30,7 @@ public:
     }
     int open(const std::function<void()> &whileOpen = {})
     {
-        return runDialogWhileOpen(dlg.get(), [this] { return dlg->update_and_exec(); }, whileOpen);
+        return runUpdateAndExec(dlg.get(), whileOpen);
     }
     void chooseMode(const QString &data)
     {

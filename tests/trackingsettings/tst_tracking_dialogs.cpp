@@ -25,7 +25,7 @@ public:
     }
     int run(const std::function<void()> &whileOpen)
     {
-        return runDialogWhileOpen(dlg.get(), [this] { return dlg->update_and_exec(); }, whileOpen);
+        return runUpdateAndExec(dlg.get(), whileOpen);
     }
 };
 
