@@ -145,11 +145,7 @@ int InertialSettingsDlg::update_and_exec()
     if (!protocolAtLeast(1, 12)) {
         ui.label_error->setText(
             redBold(tr("This controller does not support hybrid sensors - please update your controller")));
-        ui.pushButton_scanAvailableChannels->setEnabled(false);
-        ui.pushButton_addSensor->setEnabled(false);
-        ui.comboBox_mode->setEnabled(false);
-        ui.pushButton_warmup->setEnabled(false);
-        ui.doubleSpinBox_frequency->setEnabled(false);
+        disable_sensor_controls();
         ui.tableWidget->setEnabled(true);
         closingSteps();
         return exec();
@@ -163,11 +159,7 @@ int InertialSettingsDlg::update_and_exec()
         update_table();
         update_wakeup_and_frequency();
         set_frequency_limit();
-        ui.pushButton_scanAvailableChannels->setEnabled(false);
-        ui.pushButton_addSensor->setEnabled(false);
-        ui.pushButton_warmup->setEnabled(false);
-        ui.comboBox_mode->setEnabled(false);
-        ui.doubleSpinBox_frequency->setEnabled(false);
+        disable_sensor_controls();
         ui.tableWidget->setEnabled(false);
         closingSteps();
         return exec();
@@ -178,11 +170,7 @@ int InertialSettingsDlg::update_and_exec()
 
     if (!inertial_available) {
         ui.label_error->setText(redBold(tr("Hybrid tracking is not available!")));
-        ui.pushButton_scanAvailableChannels->setEnabled(false);
-        ui.pushButton_addSensor->setEnabled(false);
-        ui.comboBox_mode->setEnabled(false);
-        ui.pushButton_warmup->setEnabled(false);
-        ui.doubleSpinBox_frequency->setEnabled(false);
+        disable_sensor_controls();
         update_spinBox_numBodies();
         update_table();
         ui.tableWidget->setEnabled(true);
@@ -250,15 +238,21 @@ int InertialSettingsDlg::update_and_exec()
     return exec();
 }
 
+// What changes the sensors: scanning, adding, the mode, warm-up and the frequency.
+void InertialSettingsDlg::disable_sensor_controls()
+{
+    ui.pushButton_scanAvailableChannels->setEnabled(false);
+    ui.pushButton_addSensor->setEnabled(false);
+    ui.comboBox_mode->setEnabled(false);
+    ui.pushButton_warmup->setEnabled(false);
+    ui.doubleSpinBox_frequency->setEnabled(false);
+}
+
 void InertialSettingsDlg::update_buttons()
 {
     if (!is_inertial_available()) {
         ui.label_error->setText(redBold(tr("Hybrid tracking is not available!")));
-        ui.pushButton_scanAvailableChannels->setEnabled(false);
-        ui.pushButton_addSensor->setEnabled(false);
-        ui.comboBox_mode->setEnabled(false);
-        ui.pushButton_warmup->setEnabled(false);
-        ui.doubleSpinBox_frequency->setEnabled(false);
+        disable_sensor_controls();
         ui.tableWidget->setEnabled(true);
         ui.progressBar->hide();
         update_table();

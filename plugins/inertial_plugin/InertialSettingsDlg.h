@@ -64,6 +64,7 @@ public:
 
     // ---- tracking pulse, inertial frequency, warm-up ------------------
     void enableInertialControls();
+    void disable_sensor_controls();
     void activateInertialControls();
     void update_spinBox_frequency();
     void update_comboBox_inertialSensor();
@@ -126,6 +127,7 @@ public:
     void activate_pushButton_filter();
     void activate_pushButton_hybridBodyCalibration();
     void activate_pushButton_inertialSensorCalibration();
+    void refresh_after_assignment();
 
     // ---- wake-up modes (InertialSettingsDlgWakeup.cpp) --------------------
     void get_all_wakeup_modes();

@@ -431,6 +431,12 @@ void InertialSettingsDlg::on_pushButton_select_clicked()
     if (io_manager->set_par("body inertial_sensor standard b%.2d %s", n, desc) < 0)
         report(tr("Error: Unable to set assignment of body"));
 
+    refresh_after_assignment();
+}
+
+// Both tables and the buttons after a body's sensor assignment changed.
+void InertialSettingsDlg::refresh_after_assignment()
+{
     update_tableWidget_bodies();
     update_tableWidget_sensors();
     activate_pushButton_select();
@@ -464,15 +470,7 @@ void InertialSettingsDlg::on_pushButton_deselect_clicked()
     if (io_manager->set_par("body inertial_sensor standard b%.2d none", n) < 0)
         report(tr("Error: Unable to delete assignment of body"));
 
-    update_tableWidget_bodies();
-    update_tableWidget_sensors();
-    activate_pushButton_select();
-    activate_pushButton_deselect();
-    activate_pushButton_hybridBodyCalibration();
-    activate_pushButton_inertialSensorCalibration();
-    activate_pushButton_calibration();
-    activate_pushButton_filter();
-    table_outdated = true;
+    refresh_after_assignment();
 }
 
 void InertialSettingsDlg::on_spinBox_numBodies_valueChanged(int val)
