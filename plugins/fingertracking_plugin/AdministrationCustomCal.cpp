@@ -111,7 +111,7 @@ void FingertrackingAdministrationDlg::on_pushButton_calibrate_bc_clicked()
             report(QStringLiteral("Error: Unable to set cooardinate type for calibration %1").arg("due_to_body"));
     }
 
-    if (settingslink::get(link, "cal available body") != QLatin1String("yes")) {
+    if (!settingslink::isYes(link, "cal available body")) {
         QMessageBox::warning(this, QStringLiteral("Orvena2"), tr("Calibration start unsuccessful."), QMessageBox::Ok);
         return;
     }
@@ -257,7 +257,7 @@ int FingertrackingAdministrationDlg::getNumberOfFreeSlots(int &bodies)
     bodies = qBound(0, bodies, kMaxBodies);
     int free = 0;
     for (int b = 1; b <= bodies; ++b)
-        if (settingslink::get(link, "body calibrated fingertracking b%2.2d", b) == QLatin1String("no"))
+        if (settingslink::isNo(link, "body calibrated fingertracking b%2.2d", b))
             ++free;
     return free;
 }

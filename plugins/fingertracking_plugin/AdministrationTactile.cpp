@@ -170,7 +170,7 @@ bool FingertrackingAdministrationDlg::isTactileAvailable() const
 {
     if (!settingslink::protocolAtLeast(versions, 1, 2))
         return false;
-    return settingslink::get(link, "fingertracking tactile_available") == QLatin1String("yes");
+    return settingslink::isYes(link, "fingertracking tactile_available");
 }
 
 void FingertrackingAdministrationDlg::updateTactileSettings()
@@ -185,7 +185,7 @@ void FingertrackingAdministrationDlg::setStatecheckBox_tfActive(bool available)
 {
     checkBoxGuard_tf = false;
     ui.checkBox_tfActive->setChecked(available
-                                     && settingslink::get(link, "fingertracking tactile_enabled") == QLatin1String("yes"));
+                                     && settingslink::isYes(link, "fingertracking tactile_enabled"));
     enableTactileWidgets_tf();
     checkBoxGuard_tf = true;
 }

@@ -438,7 +438,7 @@ void FingertrackingAdministrationDlg::on_pushButton_deselect_tl_clicked()
 
 void FingertrackingAdministrationDlg::on_pushButton_calibrate_tl_clicked()
 {
-    if (settingslink::get(link, "cal available targetlib") != QLatin1String("yes")) {
+    if (!settingslink::isYes(link, "cal available targetlib")) {
         report(QStringLiteral("Error: Unable to start target library calibration. Calibration type is not available"));
         return;
     }

@@ -150,14 +150,14 @@ bool FingertrackingAdministrationDlg::is_config_locked() const
 {
     if (!settingslink::protocolAtLeast(versions, 1, 9))
         return false;
-    return link && link->get_par_is_no("config is_changeable");
+    return settingslink::isNo(link, "config is_changeable");
 }
 
 bool FingertrackingAdministrationDlg::isFingerTrackingAvailable() const
 {
     if (!settingslink::protocolAtLeast(versions, 0, 17))
         return false;
-    return settingslink::get(link, "fingertracking available") == QLatin1String("yes");
+    return settingslink::isYes(link, "fingertracking available");
 }
 
 bool FingertrackingAdministrationDlg::isBexWpanAvailable() const
@@ -410,7 +410,7 @@ void FingertrackingAdministrationDlg::setInfosFromObx(int row, QString &name, QS
     if (g != QLatin1String("none")) {
         const QByteArray gw = g.toLatin1();
         if (g.isEmpty() || !isCommandWord(g)
-            || settingslink::get(link, "fingertracking hand_geometry_available %s", gw.constData()) != QLatin1String("yes")
+            || !settingslink::isYes(link, "fingertracking hand_geometry_available %s", gw.constData())
             || settingslink::get(link, "fingertracking hand_geometry_for_body_available b%2.2d %s", b, gw.constData())
                    != QLatin1String("yes")) {
             report(handError);
@@ -717,7 +717,7 @@ int FingertrackingAdministrationDlg::getBodyIdForHandGeo(const char *geometry, i
 {
     const int n = count < 0 ? ui.spinBox_numberOfHands->value() : count;
     for (int r = 0; r < n; ++r)
-        if (settingslink::get(link, "fingertracking hand_geometry_for_body_available b%2.2d %s", r + 1, geometry) == QLatin1String("yes"))
+        if (settingslink::isYes(link, "fingertracking hand_geometry_for_body_available b%2.2d %s", r + 1, geometry))
             return r;
     return -1;
 }
@@ -788,7 +788,7 @@ void FingertrackingAdministrationDlg::setAssignmentHandgeometryToBody(const char
 {
     const int n = ui.spinBox_numberOfHands->value();
     for (int b = 1; b <= n; ++b) {
-        if (settingslink::get(link, "fingertracking hand_geometry_for_body_available b%2.2d %s", b, geometry) != QLatin1String("yes"))
+        if (!settingslink::isYes(link, "fingertracking hand_geometry_for_body_available b%2.2d %s", b, geometry))
             continue;
         if (link->set_par("fingertracking hand_geometry_of_body b%2.2d %s", b, geometry) != 0)
             report(QStringLiteral("Error ln1723: Unable to set assignment of body b%1 and handgeometry %2")

@@ -29,13 +29,13 @@ void FingertrackingSettingsDlg::report(const QString &text)
 bool FingertrackingSettingsDlg::isFingerTrackingAvailable()
 {
     return settingslink::protocolAtLeast(versions, 0, 17)
-           && settingslink::get(link, "fingertracking available") == QLatin1String("yes");
+           && settingslink::isYes(link, "fingertracking available");
 }
 
 bool FingertrackingSettingsDlg::is_config_locked()
 {
     return settingslink::protocolAtLeast(versions, 1, 9)
-           && link && link->get_par_is_no("config is_changeable");
+           && settingslink::isNo(link, "config is_changeable");
 }
 
 void FingertrackingSettingsDlg::update_spinBox_numberOfHands()

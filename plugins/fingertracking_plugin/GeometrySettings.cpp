@@ -340,7 +340,7 @@ void GeometrySettings::activateLoadButton()
     if (available && link && link->get_par_i(&bodies, "body number_of_bodies fingertracking") == 0) {
         bodies = qBound(0, bodies, kMaxCount);
         for (int b = 1; b <= bodies && !calibrated; ++b)
-            calibrated = settingslink::get(link, "body calibrated fingertracking b%02d", b) == QLatin1String("yes");
+            calibrated = settingslink::isYes(link, "body calibrated fingertracking b%02d", b);
     }
     ui.pushButton_load->setEnabled(available && calibrated);
 }

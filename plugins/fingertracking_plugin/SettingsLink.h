@@ -19,6 +19,13 @@ inline void report(IOManager *link, const QString &text)
         link->transmit_message("standard", "Orvena2", 1, text.toLatin1().constData());
 }
 
+// A parameter text, refused when it would not fit a command line.
+inline bool formatParam(char (&param)[IOManager::kMaxLine + 1], const char *format, va_list args)
+{
+    const int n = std::vsnprintf(param, sizeof param, format, args);
+    return n >= 0 && n < static_cast<int>(sizeof param);
+}
+
 // The value of a parameter, or a null string when the query failed (or the
 // parameter text would not fit a command line).
 inline QString get(IOManager *link, const char *format, ...) ORVENA_PRINTF(2, 3);
@@ -29,14 +36,38 @@ inline QString get(IOManager *link, const char *format, ...)
     char param[IOManager::kMaxLine + 1];
     va_list args;
     va_start(args, format);
-    const int n = std::vsnprintf(param, sizeof param, format, args);
+    const bool fits = formatParam(param, format, args);
     va_end(args);
-    if (n < 0 || n >= static_cast<int>(sizeof param))
+    if (!fits)
         return QString();
     char value[IOManager::kReplySize] = "";
     if (link->get_par(value, "%s", param) != 0)
         return QString();
     return QString::fromLatin1(value);
+}
+
+// Whether a yes/no parameter reads exactly "yes" (resp. "no"); a failed query
+// or a parameter text that would not fit reads as neither.
+inline bool isYes(IOManager *link, const char *format, ...) ORVENA_PRINTF(2, 3);
+inline bool isYes(IOManager *link, const char *format, ...)
+{
+    char param[IOManager::kMaxLine + 1];
+    va_list args;
+    va_start(args, format);
+    const bool fits = formatParam(param, format, args);
+    va_end(args);
+    return link && fits && link->get_par_is_yes("%s", param);
+}
+
+inline bool isNo(IOManager *link, const char *format, ...) ORVENA_PRINTF(2, 3);
+inline bool isNo(IOManager *link, const char *format, ...)
+{
+    char param[IOManager::kMaxLine + 1];
+    va_list args;
+    va_start(args, format);
+    const bool fits = formatParam(param, format, args);
+    va_end(args);
+    return link && fits && link->get_par_is_no("%s", param);
 }
 
 inline bool protocolAtLeast(const BackendVersions *versions, int major, int minor)

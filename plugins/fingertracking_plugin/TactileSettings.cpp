@@ -80,7 +80,7 @@ bool TactileSettings::isBexWpanAvailable()
 bool TactileSettings::isTactileAvailable()
 {
     tactileAvailable = settingslink::protocolAtLeast(versions, 1, 2)
-                       && settingslink::get(link, "fingertracking tactile_available") == QLatin1String("yes");
+                       && settingslink::isYes(link, "fingertracking tactile_available");
     return tactileAvailable;
 }
 
@@ -100,7 +100,7 @@ void TactileSettings::setStatecheckBox_tfActive(bool usable)
 {
     reacting = false;
     ui.checkBox_tfActive->setChecked(usable
-                                     && settingslink::get(link, "fingertracking tactile_enabled") == QLatin1String("yes"));
+                                     && settingslink::isYes(link, "fingertracking tactile_enabled"));
     enableTatileWidgets();
     reacting = true;
 }
