@@ -48,26 +48,32 @@ inline QString get(IOManager *link, const char *format, ...)
 
 // Whether a yes/no parameter reads exactly "yes" (resp. "no"); a failed query
 // or a parameter text that would not fit reads as neither.
+inline bool readsYesNo(IOManager *link, bool yes, const char *format, va_list args)
+{
+    char param[IOManager::kMaxLine + 1];
+    if (!link || !formatParam(param, format, args))
+        return false;
+    return yes ? link->get_par_is_yes("%s", param) : link->get_par_is_no("%s", param);
+}
+
 inline bool isYes(IOManager *link, const char *format, ...) ORVENA_PRINTF(2, 3);
 inline bool isYes(IOManager *link, const char *format, ...)
 {
-    char param[IOManager::kMaxLine + 1];
     va_list args;
     va_start(args, format);
-    const bool fits = formatParam(param, format, args);
+    const bool r = readsYesNo(link, true, format, args);
     va_end(args);
-    return link && fits && link->get_par_is_yes("%s", param);
+    return r;
 }
 
 inline bool isNo(IOManager *link, const char *format, ...) ORVENA_PRINTF(2, 3);
 inline bool isNo(IOManager *link, const char *format, ...)
 {
-    char param[IOManager::kMaxLine + 1];
     va_list args;
     va_start(args, format);
-    const bool fits = formatParam(param, format, args);
+    const bool r = readsYesNo(link, false, format, args);
     va_end(args);
-    return link && fits && link->get_par_is_no("%s", param);
+    return r;
 }
 
 inline bool protocolAtLeast(const BackendVersions *versions, int major, int minor)
