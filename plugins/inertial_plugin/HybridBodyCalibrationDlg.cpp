@@ -86,10 +86,7 @@ bool HybridBodyCalibrationDlg::is_config_locked()
 
 bool HybridBodyCalibrationDlg::is_inertial_available()
 {
-    char value[IOManager::kReplySize] = {0};
-    if (!inertialProtocolAtLeast(versions, 1, 12) || io->get_par(value, "inertial available") != 0)
-        return false;
-    return std::strcmp(value, "yes") == 0;
+    return inertialProtocolAtLeast(versions, 1, 12) && io->get_par_is_yes("inertial available");
 }
 
 bool HybridBodyCalibrationDlg::is_hybrid_body_available()

@@ -100,10 +100,7 @@ bool InertialCalibrationDlg::is_config_locked()
 
 bool InertialCalibrationDlg::is_inertial_available()
 {
-    char value[IOManager::kReplySize] = {0};
-    if (!inertialProtocolAtLeast(versions, 1, 12) || io->get_par(value, "inertial available") != 0)
-        return false;
-    return std::strcmp(value, "yes") == 0;
+    return inertialProtocolAtLeast(versions, 1, 12) && io->get_par_is_yes("inertial available");
 }
 
 bool InertialCalibrationDlg::is_hybrid_body_available()

@@ -83,10 +83,7 @@ bool InertialSettingsDlg::is_inertial_available()
 {
     if (!protocolAtLeast(1, 12) || !io_manager)
         return false;
-    char value[IOManager::kReplySize] = {0};
-    if (io_manager->get_par(value, "inertial available") < 0)
-        return false;
-    return qstrcmp(value, "yes") == 0;
+    return io_manager->get_par_is_yes("inertial available");
 }
 
 void InertialSettingsDlg::initMessageReceiver()

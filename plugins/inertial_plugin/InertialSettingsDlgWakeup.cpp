@@ -48,10 +48,7 @@ int findModeEntry(const QComboBox *box, const QString &data)
 // "inertial sensor_present" answered exactly "yes"; a failed query is "no".
 bool reachable(IOManager *io, const QString &sensor)
 {
-    char value[IOManager::kReplySize] = {0};
-    if (io->get_par(value, "inertial sensor_present %s", sensor.toLatin1().constData()) != 0)
-        return false;
-    return qstrcmp(value, "yes") == 0;
+    return io->get_par_is_yes("inertial sensor_present %s", sensor.toLatin1().constData());
 }
 
 } // namespace
