@@ -219,12 +219,7 @@ int InertialSettingsDlg::update_and_exec()
     update_tableWidget_bodies();
     ui.tableWidget_bodies->setSelectionMode(QAbstractItemView::SingleSelection);
     update_tableWidget_sensors();
-    activate_pushButton_select();
-    activate_pushButton_deselect();
-    activate_pushButton_calibration();
-    activate_pushButton_filter();
-    activate_pushButton_hybridBodyCalibration();
-    activate_pushButton_inertialSensorCalibration();
+    activate_body_buttons();
 
     tracking_pulse_changed = false;
     enableInertialControls();

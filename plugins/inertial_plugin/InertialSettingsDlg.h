@@ -128,6 +128,7 @@ public:
     void activate_pushButton_hybridBodyCalibration();
     void activate_pushButton_inertialSensorCalibration();
     void refresh_after_assignment();
+    void activate_body_buttons();
 
     // ---- wake-up modes (InertialSettingsDlgWakeup.cpp) --------------------
     void get_all_wakeup_modes();

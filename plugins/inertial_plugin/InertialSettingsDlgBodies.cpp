@@ -552,6 +552,12 @@ void InertialSettingsDlg::on_tableWidget_bodies_cellClicked(int row, int col)
 void InertialSettingsDlg::on_tableWidget_bodies_clicked(QModelIndex index)
 {
     Q_UNUSED(index);
+    activate_body_buttons();
+}
+
+// Every button of the hybrid bodies page that follows the selected body.
+void InertialSettingsDlg::activate_body_buttons()
+{
     activate_pushButton_select();
     activate_pushButton_deselect();
     activate_pushButton_calibration();
