@@ -138,8 +138,8 @@ int RoomCalibrationDialog::update_and_exec()
         showDetails(doubleSpinBox_duration->value() != kDefaultDuration);
         calibrateHeldFlag = false;
 
-        offersWand = getText("roomcal has_type wand") == QLatin1String("yes");
-        offersWandNoAngle = getText("roomcal has_type wand_no_angle") == QLatin1String("yes");
+        offersWand = ioManager->get_par_is_yes("roomcal has_type wand");
+        offersWandNoAngle = ioManager->get_par_is_yes("roomcal has_type wand_no_angle");
 
         try_start_tracking();
 
@@ -201,7 +201,7 @@ int RoomCalibrationDialog::update_and_exec()
             update_comboboxes();
         }
 
-        if (getText("cal available room") != QLatin1String("yes")) {
+        if (!ioManager->get_par_is_yes("cal available room")) {
             pb_calibrate->setEnabled(false);
             calibrateHeldFlag = true;
         } else if (!configLocked) {
@@ -241,7 +241,7 @@ void RoomCalibrationDialog::try_start_tracking()
     const QString state = getText("status active");
     if (state != QLatin1String("none") && state != QLatin1String("err"))
         return;
-    if (protocolAtLeast(0, 14) && getText("tracking available") != QLatin1String("yes"))
+    if (protocolAtLeast(0, 14) && !ioManager->get_par_is_yes("tracking available"))
         return;
     char reply[IOManager::kReplySize];
     ioManager->execute_cmd(reply, "orvena2 tracking start");
