@@ -122,8 +122,7 @@ bool CustomBodyCalibration::queryWord(QString &value, const char *format, const 
 
 bool CustomBodyCalibration::isYes(const char *parameter)
 {
-    QString answer;
-    return query(answer, parameter) && answer == QLatin1String("yes");
+    return ioManager->get_par_is_yes("%s", parameter);
 }
 
 void CustomBodyCalibration::callFrame(const char *slot)

@@ -326,8 +326,7 @@ void TargetLibrary::enableCalibrateButton(bool enable)
         ui.pushButton_calibrate->setEnabled(false);
         return;
     }
-    QString available;
-    const bool yes = query(available, "cal available targetlib") && available == QLatin1String("yes");
+    const bool yes = m_iom && m_iom->get_par_is_yes("cal available targetlib");
     ui.pushButton_calibrate->setEnabled(yes && enable);
 }
 
@@ -662,8 +661,7 @@ void TargetLibrary::hideEvent(QHideEvent *event)
 
 void TargetLibrary::on_pushButton_calibrate_clicked()
 {
-    QString available;
-    if (!query(available, "cal available targetlib") || available != QLatin1String("yes")) {
+    if (!m_iom || !m_iom->get_par_is_yes("cal available targetlib")) {
         report(QStringLiteral("Error: Unable to start target library calibration. Calibration type is not available"));
         return;
     }
