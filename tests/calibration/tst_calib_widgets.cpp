@@ -71,6 +71,7 @@ private slots:
     void flashCheck_data();
     void flashCheck();
     void resultFromRecord();
+    void resultHeaderNotCut();
     void resultDetails_data();
     void resultDetails();
     void resultFromController();
@@ -323,6 +324,34 @@ void TestCalibrationWidgets::flashCheck()
     }
     if (QTest::currentDataTag() == QByteArray("cameras 1 and 3 can, choose 3"))
         QCOMPARE(seenData, (QList<int>{1, 3}));
+}
+
+// A long body name must not squeeze the header: every label shows its whole
+// text at the size the dialog opens with.
+void TestCalibrationWidgets::resultHeaderNotCut()
+{
+    bex_body6dcal_type body;
+    bex_body6dcal_clear(&body);
+    body.nmarker = 4;
+    BodyCalibrationResultDlg dlg(nullptr, nullptr, nullptr);
+    dlg.set_body_name(QStringLiteral("Fingertracking Hand Target 1 (Fingertracking hand body 01)"));
+    dlg.set_body_type(QStringLiteral("tt_std"));
+    QStringList cut;
+    ModalAnswerer watcher("BodyCalibrationResultDlg", [&](QWidget *w, int) {
+        for (const char *name : {"label_2", "label", "label_text_type", "label_body", "label_num_marker", "label_type"}) {
+            auto *label = w->findChild<QLabel *>(QLatin1String(name));
+            if (!label || label->isHidden())
+                continue;
+            const QSize need = label->wordWrap()
+                                   ? QSize(label->minimumSizeHint().width(), label->heightForWidth(label->width()))
+                                   : QSize(label->fontMetrics().horizontalAdvance(label->text()), label->minimumSizeHint().height());
+            if (label->width() < need.width() || label->height() < need.height())
+                cut << QLatin1String(name);
+        }
+        return clickButton(w, "OK");
+    });
+    QCOMPARE(dlg.update_and_exec(&body), 1);
+    QCOMPARE(cut, QStringList());
 }
 
 void TestCalibrationWidgets::resultFromRecord()
