@@ -54,3 +54,9 @@ char *string_get_block(char *text, const char *format, int *integers, float *rea
     *close = ']';
     return ok ? close + 1 : nullptr;
 }
+
+char *string_get_pose(char *text, float *position, float *rotation)
+{
+    text = string_get_block(text, "fff", nullptr, position);
+    return text ? string_get_block(text, "fffffffff", nullptr, rotation) : nullptr;
+}

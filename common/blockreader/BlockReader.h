@@ -21,4 +21,10 @@ char *string_get_i(char *text, int *value);
 // is replaced by a NUL during the call and restored before it returns.
 char *string_get_block(char *text, const char *format, int *integers, float *reals);
 
+// Reads the pose pair every 6-DOF record carries: a block of three reals (the
+// position) and then a block of nine (the rotation matrix, row by row).
+// Returns the position behind the second block, or null when either is not
+// read in full (as string_get_block).
+char *string_get_pose(char *text, float *position, float *rotation);
+
 #endif

@@ -105,8 +105,7 @@ int BodyTracking::parse_6d(char *s)
     for (int e = 0; e < n; ++e) {
         int ids[1];
         float q[1], p[3], r[9];
-        if (!(s = string_get_block(s, "if", ids, q)) || !(s = string_get_block(s, "fff", nullptr, p))
-            || !(s = string_get_block(s, "fffffffff", nullptr, r)))
+        if (!(s = string_get_block(s, "if", ids, q)) || !(s = string_get_pose(s, p, r)))
             return -1;
         const int id = head ? ids[0] - 1 : ids[0];
         if (id != index)
@@ -143,8 +142,7 @@ int BodyTracking::parse_6df(char *s)
     for (int e = 0; e < n; ++e) {
         int ii[2];
         float q[1], p[3], r[9];
-        if (!(s = string_get_block(s, "ifi", ii, q)) || !(s = string_get_block(s, "fff", nullptr, p))
-            || !(s = string_get_block(s, "fffffffff", nullptr, r)))
+        if (!(s = string_get_block(s, "ifi", ii, q)) || !(s = string_get_pose(s, p, r)))
             return -1;
         if (ii[0] == index)
             takeNavrod(ii[0], q[0], ii[1], p, r);
@@ -168,8 +166,8 @@ int BodyTracking::parse_6df2(char *s)
     for (int e = 0; e < n; ++e) {
         int ii[3];
         float q[1], p[3], r[9];
-        if (!(s = string_get_block(s, "ifii", ii, q)) || !(s = string_get_block(s, "fff", nullptr, p))
-            || !(s = string_get_block(s, "fffffffff", nullptr, r)) || !(s = string_get_block(s, "", nullptr, nullptr)))
+        if (!(s = string_get_block(s, "ifii", ii, q)) || !(s = string_get_pose(s, p, r))
+            || !(s = string_get_block(s, "", nullptr, nullptr)))
             return -1;
         // The device is the one at the edited body's place in the line.
         if (e == index)

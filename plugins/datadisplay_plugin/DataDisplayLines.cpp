@@ -86,9 +86,7 @@ int parse6di_line(char *line, std::vector<orvena2_body_type> &bodies, const std:
             return -1;
         float xyz[3];
         float rotation[9];
-        p = string_get_block(p, "fff", nullptr, xyz);
-        if (p)
-            p = string_get_block(p, "fffffffff", nullptr, rotation);
+        p = string_get_pose(p, xyz, rotation);
         if (!p)
             return -1;
         b.id = ints[0];

@@ -17,9 +17,7 @@ namespace {
 bool readFinger(char *&p, bex_glove_finger_type *f)
 {
     float pos[3], rot[9], extra[6];
-    if (!(p = string_get_block(p, "fff", nullptr, f ? f->pos : pos)))
-        return false;
-    if (!(p = string_get_block(p, "fffffffff", nullptr, rot)))
+    if (!(p = string_get_pose(p, f ? f->pos : pos, rot)))
         return false;
     if (!(p = string_get_block(p, "ffffff", nullptr, extra)))
         return false;
@@ -59,9 +57,7 @@ int parse_gl_line(char *line, bex_glove_type *hands, int count)
             hand->left_or_right = head[1];
             hand->finger_count = head[2];
         }
-        if (!(p = string_get_block(p, "fff", nullptr, hand ? hand->pos : pos)))
-            return -1;
-        if (!(p = string_get_block(p, "fffffffff", nullptr, hand ? hand->rot : rot)))
+        if (!(p = string_get_pose(p, hand ? hand->pos : pos, hand ? hand->rot : rot)))
             return -1;
         for (int f = 0; f < fingers; ++f)
             if (!readFinger(p, hand && f < kMaxGloveFingers ? &hand->finger[f] : nullptr))

@@ -80,9 +80,7 @@ int parse6df2_line(char *line, std::vector<orvena_navrod_type> &records, int *ma
             *maxButtons = buttons;
         float xyz[3];
         float rotation[9];
-        p = string_get_block(p, "fff", nullptr, xyz);
-        if (p)
-            p = string_get_block(p, "fffffffff", nullptr, rotation);
+        p = string_get_pose(p, xyz, rotation);
         if (!p)
             return -1;
         r.x = xyz[0];
@@ -135,9 +133,7 @@ int parseOld6df_line(char *line, std::vector<orvena_navrod_type> &records)
         r.controllers[1] = (byte & 0x10) ? -1.0f : ((byte & 0x40) ? 1.0f : 0.0f);
         float xyz[3];
         float rotation[9];
-        p = string_get_block(p, "fff", nullptr, xyz);
-        if (p)
-            p = string_get_block(p, "fffffffff", nullptr, rotation);
+        p = string_get_pose(p, xyz, rotation);
         if (!p)
             return -1;
         r.x = xyz[0];

@@ -18,6 +18,8 @@ private slots:
     void blocks();
     void consecutiveBlocks();
     void failedRealIsStored();
+    void poses_data();
+    void poses();
 };
 
 void TestBlockReader::integers_data()
@@ -152,6 +154,31 @@ void TestBlockReader::failedRealIsStored()
     QVERIFY(!string_get_block(text.data(), "f", nullptr, nullptr));
     QVERIFY(!string_get_block(text.data(), "i", nullptr, f));
     QVERIFY(!string_get_block(nullptr, "i", nullptr, nullptr));
+}
+
+void TestBlockReader::poses_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<int>("end");
+    QTest::newRow("both blocks") << QByteArray("[1 2 3][1 0 0 0 1 0 0 0 1] rest") << 26;
+    QTest::newRow("rotation short") << QByteArray("[1 2 3][1 0 0 0 1 0 0 0]") << -1;
+    QTest::newRow("position short") << QByteArray("[1 2][1 0 0 0 1 0 0 0 1]") << -1;
+    QTest::newRow("no rotation") << QByteArray("[1 2 3]") << -1;
+}
+
+void TestBlockReader::poses()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(int, end);
+    float position[3] = {0, 0, 0};
+    float rotation[9] = {0};
+    char *p = string_get_pose(line.data(), position, rotation);
+    QCOMPARE(p ? int(p - line.data()) : -1, end);
+    if (end >= 0) {
+        QCOMPARE(position[2], 3.0f);
+        QCOMPARE(rotation[0], 1.0f);
+        QCOMPARE(rotation[8], 1.0f);
+    }
 }
 
 QTEST_APPLESS_MAIN(TestBlockReader)
