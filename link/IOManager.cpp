@@ -387,32 +387,6 @@ int IOManager::get_par_yn(bool *value, const char *format, ...)
     return r;
 }
 
-bool IOManager::get_par_is_yes(const char *format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    const bool r = runYesNoGate(true, format, args);
-    va_end(args);
-    return r;
-}
-
-bool IOManager::get_par_is_no(const char *format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    const bool r = runYesNoGate(false, format, args);
-    va_end(args);
-    return r;
-}
-
-bool IOManager::runYesNoGate(bool expected, const char *format, va_list args)
-{
-    bool local = !expected;
-    // An asynchronous send stores its value later: it needs a place that lives on.
-    bool *dest = runningAsync() ? &m_asyncYesNo : &local;
-    return runGet(kGetYesNo, dest, 1, format, args) == 0 && *dest == expected;
-}
-
 int IOManager::get_par_dd(double *values, int count, const char *format, ...)
 {
     va_list args;

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdarg>
+#include <cstdio>
 #include <map>
 #include <mutex>
 #include <set>
@@ -65,10 +66,6 @@ public:
     virtual int get_par_i(int *value, const char *format, ...) ORVENA_PRINTF(3, 4);
     virtual int get_par_d(double *value, const char *format, ...) ORVENA_PRINTF(3, 4);
     virtual int get_par_yn(bool *value, const char *format, ...) ORVENA_PRINTF(3, 4);
-    // Gates on a yes/no parameter: true only when the get succeeds and reads
-    // "yes" (resp. "no"); a failure, an asynchronous send or another word is false.
-    virtual bool get_par_is_yes(const char *format, ...) ORVENA_PRINTF(2, 3);
-    virtual bool get_par_is_no(const char *format, ...) ORVENA_PRINTF(2, 3);
     virtual int get_par_dd(double *values, int count, const char *format, ...)
         ORVENA_PRINTF(4, 5);
     virtual int get_par_ii(int *values, int count, const char *format, ...) ORVENA_PRINTF(4, 5);
@@ -93,6 +90,28 @@ public:
     // One wire exchange of a finished line; called by the command operations,
     // which hold the command permits.
     virtual int execute_command(char *reply, const char *line) = 0;
+
+    // Gates on a yes/no parameter: true only when the get succeeds and reads
+    // "yes" (resp. "no"); a failure, an asynchronous send or another word is false.
+    // Not virtual and defined here: a new slot would move the operations
+    // above, which plug-ins call by position, and plug-ins reach the link only
+    // through those slots, so the gates go through get_par_yn.
+    bool get_par_is_yes(const char *format, ...) ORVENA_PRINTF(2, 3)
+    {
+        va_list args;
+        va_start(args, format);
+        const bool r = yesNoGate(true, format, args);
+        va_end(args);
+        return r;
+    }
+    bool get_par_is_no(const char *format, ...) ORVENA_PRINTF(2, 3)
+    {
+        va_list args;
+        va_start(args, format);
+        const bool r = yesNoGate(false, format, args);
+        va_end(args);
+        return r;
+    }
 
     // The command semaphore of six permits.
     void acquire(int n);
@@ -139,7 +158,17 @@ protected:
 
 private:
     int runGet(CallKind kind, void *dest, int count, const char *format, va_list args);
-    bool runYesNoGate(bool expected, const char *format, va_list args);
+    bool yesNoGate(bool expected, const char *format, va_list args)
+    {
+        char parameter[kPrefixSize];
+        const int n = std::vsnprintf(parameter, sizeof parameter, format, args);
+        if (n < 0 || n >= int(sizeof parameter))
+            return false; // no line of 200 characters could carry it
+        bool local = !expected;
+        // An asynchronous send stores its value later: it needs a place that lives on.
+        bool *dest = runningAsync() ? &m_asyncYesNo : &local;
+        return get_par_yn(dest, "%s", parameter) == 0 && *dest == expected;
+    }
     int storeValue(CallKind kind, void *dest, int count, const char *value);
     int finishAsync();
     void raiseErrorBox(const char *command, const char *reply, bool afterAsync);

@@ -7,6 +7,7 @@
 #include "IOManager.h"
 #include "IOManagerUdpTcp.h"
 #include "LinkSpies.h"
+#include "ModuleInterface.h"
 
 #include <QElapsedTimer>
 #include <QSemaphore>
@@ -106,6 +107,9 @@ private slots:
     void dataKeys();
     void nextLine_data();
     void nextLine();
+
+    void interfaceSlots_data();
+    void interfaceSlots();
 };
 
 // ---- reply prefix check ----
@@ -1218,6 +1222,84 @@ void TestLinkCommand::nextLine()
     char *start = buffer.data();
     char *result = IOManagerUdpTcp::string_nextline(start, start + position, buffer.size());
     QCOMPARE(result ? int(result - start) : -1, next);
+}
+
+// ---- the interfaces plug-ins are compiled against ----
+
+namespace {
+
+// The vtable slot a pointer to member function calls, or -1 when it is not
+// virtual (Itanium C++ ABI: a virtual member's pointer holds 1 + the byte
+// offset of its slot). The virtual destructor takes slots 0 and 1.
+template <typename Member>
+int vtableSlot(Member member)
+{
+    struct Representation {
+        std::uintptr_t ptr;
+        std::ptrdiff_t adjustment;
+    };
+    static_assert(sizeof(Member) == sizeof(Representation), "Itanium member pointers");
+    Representation r;
+    std::memcpy(&r, &member, sizeof r);
+    if (!(r.ptr & 1))
+        return -1;
+    return int((r.ptr - 1) / sizeof(void *));
+}
+
+} // namespace
+
+void TestLinkCommand::interfaceSlots_data()
+{
+    QTest::addColumn<int>("slot");
+    QTest::addColumn<int>("expected");
+    int n = 2;
+    auto row = [&n](const char *name, int slot) { QTest::newRow(name) << slot << n++; };
+    row("isCmdPending", vtableSlot(&IOManager::isCmdPending));
+    row("configure_next_cmd", vtableSlot(&IOManager::configure_next_cmd));
+    row("execute_cmd", vtableSlot(&IOManager::execute_cmd));
+    row("wait_async_execute_cmd", vtableSlot(&IOManager::wait_async_execute_cmd));
+    row("get_par", vtableSlot(&IOManager::get_par));
+    row("get_par_i", vtableSlot(&IOManager::get_par_i));
+    row("get_par_d", vtableSlot(&IOManager::get_par_d));
+    row("get_par_yn", vtableSlot(&IOManager::get_par_yn));
+    row("get_par_dd", vtableSlot(&IOManager::get_par_dd));
+    row("get_par_ii", vtableSlot(&IOManager::get_par_ii));
+    row("set_par", vtableSlot(&IOManager::set_par));
+    row("register_request", vtableSlot(&IOManager::register_request));
+    row("unregister_request", vtableSlot(&IOManager::unregister_request));
+    row("register_request_mea", vtableSlot(&IOManager::register_request_mea));
+    row("unregister_request_mea", vtableSlot(&IOManager::unregister_request_mea));
+    row("transmit_message", vtableSlot(&IOManager::transmit_message));
+    row("register_message_receiver", vtableSlot(&IOManager::register_message_receiver));
+    row("unregister_message_receiver", vtableSlot(&IOManager::unregister_message_receiver));
+    row("get_trackbox_ip", vtableSlot(&IOManager::get_trackbox_ip));
+    row("parse_yn", vtableSlot(&IOManager::parse_yn));
+    row("parse_int", vtableSlot(&IOManager::parse_int));
+    row("parse_double", vtableSlot(&IOManager::parse_double));
+    row("get_external_cmd_timeout", vtableSlot(&IOManager::get_external_cmd_timeout));
+    row("set_external_cmd_timeout", vtableSlot(&IOManager::set_external_cmd_timeout));
+    row("send_mea_start", vtableSlot(&IOManager::send_mea_start));
+    row("send_mea_stop", vtableSlot(&IOManager::send_mea_stop));
+    row("getAsyncCmdReturned", vtableSlot(&IOManager::getAsyncCmdReturned));
+    row("execute_command", vtableSlot(&IOManager::execute_command));
+    // The yes/no gates are helpers on top, outside the table.
+    QTest::newRow("get_par_is_yes") << vtableSlot(&IOManager::get_par_is_yes) << -1;
+    QTest::newRow("get_par_is_no") << vtableSlot(&IOManager::get_par_is_no) << -1;
+
+    n = 2;
+    row("about_to_exit_module", vtableSlot(&ModuleInterface::about_to_exit_module));
+    row("exit_module", vtableSlot(&ModuleInterface::exit_module));
+    row("get_module_name", vtableSlot(&ModuleInterface::get_module_name));
+    row("get_module_version", vtableSlot(&ModuleInterface::get_module_version));
+    row("get_gui_elements", vtableSlot(&ModuleInterface::get_gui_elements));
+    row("set_param", vtableSlot(&ModuleInterface::set_param));
+}
+
+void TestLinkCommand::interfaceSlots()
+{
+    QFETCH(int, slot);
+    QFETCH(int, expected);
+    QCOMPARE(slot, expected);
 }
 
 QTEST_GUILESS_MAIN(TestLinkCommand)
