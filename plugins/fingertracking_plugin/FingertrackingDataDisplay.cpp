@@ -151,6 +151,10 @@ void FingertrackingDataDisplay::set_mea_stopped()
     updateTimer.stop();
     number_of_hands = -1;
     ui.treeWidget->clear();
+    // The rows went with the tree; a hand keeps only its expanded flag until
+    // the next start builds them again.
+    for (hand_extension_type &e : extensions)
+        e.row_item = nullptr;
     measuring_ = false;
 }
 

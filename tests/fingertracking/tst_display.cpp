@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QDockWidget>
 #include <QFile>
 #include <QLabel>
@@ -36,6 +37,17 @@ std::string handBlock(int id, double quality, int fingers, const char *pos = "10
     for (int f = 0; f < fingers; ++f)
         s += "[" + std::to_string(f + 1) + " 0 0][1 0 0 0 1 0 0 0 1][0 0 0 0 0 0]";
     return s;
+}
+
+// Starts a measurement and returns once its deferred start has run, well
+// before the first 200 ms tick can build the rows.
+bool startBeforeFirstTick(FingertrackingDataDisplay &display)
+{
+    display.set_mea_started();
+    QDeadlineTimer guard(30000);
+    while (!display.measuring() && !guard.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return display.measuring();
 }
 
 struct Parsed {
@@ -171,13 +183,18 @@ private slots:
         display.tick();
         QCOMPARE(h1->background(0).color(), QColor(Qt::red));
 
-        // Stop and start: the expanded row comes back expanded.
+        // Stop and start: back to hand coordinates before the first tick
+        // builds the rows anew (the old rows are gone with the stop); the
+        // expanded row comes back expanded.
         display.set_mea_stopped();
         QCOMPARE(tree->topLevelItemCount(), 0);
-        display.set_mea_started();
-        QTRY_VERIFY(display.measuring());
+        QVERIFY(startBeforeFirstTick(display));
+        display.ui.radioButton_hand->setChecked(true);
+        QVERIFY(display.handCoordinates());
+        QCOMPARE(display.set_ascii_data("gl", ("gl 1" + handBlock(0, 1, 3)).c_str()), 0);
         display.tick();
         QVERIFY(tree->topLevelItem(0)->isExpanded());
+        QCOMPARE(texts(tree->topLevelItem(0)->child(1), 2, 4), QString("2.00|0.00|0.00"));
         display.set_mea_stopped();
     }
 
