@@ -29,13 +29,14 @@
 namespace {
 
 // One hand of a line: id quality side fingers, position, rotation, fingers.
+// Finger k sits at (k 0 0) unless the thumb's position is given.
 std::string handBlock(int id, double quality, int fingers, const char *pos = "10 20 30",
-                      const char *rot = "1 0 0 0 1 0 0 0 1")
+                      const char *rot = "1 0 0 0 1 0 0 0 1", const char *thumb = nullptr)
 {
     std::string s = " [" + std::to_string(id) + " " + std::to_string(quality) + " 0 " + std::to_string(fingers) + "]";
     s += std::string("[") + pos + "][" + rot + "]";
     for (int f = 0; f < fingers; ++f)
-        s += "[" + std::to_string(f + 1) + " 0 0][1 0 0 0 1 0 0 0 1][0 0 0 0 0 0]";
+        s += "[" + (f == 0 && thumb ? std::string(thumb) : std::to_string(f + 1) + " 0 0") + "][1 0 0 0 1 0 0 0 1][0 0 0 0 0 0]";
     return s;
 }
 
@@ -195,6 +196,52 @@ private slots:
         display.tick();
         QVERIFY(tree->topLevelItem(0)->isExpanded());
         QCOMPARE(texts(tree->topLevelItem(0)->child(1), 2, 4), QString("2.00|0.00|0.00"));
+        display.set_mea_stopped();
+    }
+
+    // A finger in room coordinates: turned with the hand's rotation (the line
+    // writes it column by column) and moved by the hand's position.
+    void roomCoordinates_data()
+    {
+        QTest::addColumn<QString>("pos");
+        QTest::addColumn<QString>("rot");
+        QTest::addColumn<QString>("thumb");
+        QTest::addColumn<QString>("handRow");   // columns 2 to 7
+        QTest::addColumn<QString>("inHand");    // the thumb's columns 2 to 4
+        QTest::addColumn<QString>("inRoom");
+        QTest::newRow("quarter turn about z") << "10 20 30" << "0 1 0 -1 0 0 0 0 1" << "2 3 0"
+                                              << "10.00|20.00|30.00|-0.00|0.00|90.00" << "2.00|3.00|0.00"
+                                              << "7.00|22.00|30.00";
+        // Turned by 10, -25 and 40 degrees about x, y and z.
+        QTest::newRow("general rotation")
+            << "-123.456 78.9 1500.25"
+            << "0.694272 0.576805 0.430445 -0.582563 0.801579 -0.134505 -0.422618 -0.157379 0.892539"
+            << "35.5 -12.25 60.75" << "-123.46|78.90|1500.25|10.00|-25.00|40.00" << "35.50|-12.25|60.75"
+            << "-117.35|80.00|1571.40";
+    }
+    void roomCoordinates()
+    {
+        QFETCH(QString, pos);
+        QFETCH(QString, rot);
+        QFETCH(QString, thumb);
+        QFETCH(QString, handRow);
+        QFETCH(QString, inHand);
+        QFETCH(QString, inRoom);
+        SimLinkRig rig;
+        TempHome home;
+        QVERIFY(rig.startLink(1, 21));
+        FingertrackingDataDisplay display(rig.io.get(), nullptr, &rig.versions, "v2.2.3");
+        display.set_mea_started();
+        QTRY_VERIFY(display.measuring());
+        const std::string line = "gl 1" + handBlock(0, 1, 3, qPrintable(pos), qPrintable(rot), qPrintable(thumb));
+        QCOMPARE(display.set_ascii_data("gl", line.c_str()), 0);
+        display.tick();
+        QTreeWidgetItem *h1 = display.ui.treeWidget->topLevelItem(0);
+        QCOMPARE(texts(h1, 2, 7), handRow);
+        QCOMPARE(texts(h1->child(0), 2, 4), inHand);
+        h1->setExpanded(true);
+        display.ui.radioButton_room->setChecked(true);
+        QCOMPARE(texts(h1->child(0), 2, 4), inRoom);
         display.set_mea_stopped();
     }
 
