@@ -822,13 +822,19 @@ void FingertrackingAdministrationDlg::on_pushButton_select_ft_clicked()
         report(QStringLiteral("Error ln1069: Unable to get info of hand assignment"));
         return;
     }
+    // A hand with a geometry asks the other hands first: they decide whether
+    // its assignment is removed. Otherwise they matter only when the geometry
+    // is not the hand's own, so its own body is asked before them.
+    const bool hasAssignment = assigned != QLatin1String("none");
     int other = 0;
-    const bool belongsToOther = handGeoExistsToDifferentHand_ft(other, g, h);
+    bool belongsToOther = hasAssignment && handGeoExistsToDifferentHand_ft(other, g, h);
     bool mine = false;
     if (link->get_par_yn(&mine, "fingertracking hand_geometry_for_body_available b%.2d %s", b, gw.constData()) != 0) {
         report(QStringLiteral("Error ln1087: Unable to get info wether hand geometrie is available for hand"));
         return;
     }
+    if (!mine && !hasAssignment)
+        belongsToOther = handGeoExistsToDifferentHand_ft(other, g, h);
     if (!mine && belongsToOther) {
         QMessageBox::critical(this, QStringLiteral("Orvena2"),
                               tr("Body cannot be calibrated to hand H%1.\nBody is already calibrated to hand H%2.")
@@ -853,7 +859,7 @@ void FingertrackingAdministrationDlg::on_pushButton_select_ft_clicked()
         }
     }
 
-    if (assigned != QLatin1String("none") && !belongsToOther
+    if (hasAssignment && !belongsToOther
         && link->set_par("fingertracking hand_geometry_of_body b%.2d none", b) != 0) {
         report(QStringLiteral("Error ln1078: Unable to delete assignment of hand"));
         return;

@@ -35,6 +35,15 @@ int geometryRow(QStandardItemModel *m, const QString &id)
     return -1;
 }
 
+// Picks hand 2 and the geometry, empties the sim's log and clicks Select.
+void selectForHand2(FingertrackingAdministrationDlg &dlg, Rig &rig, const QString &geometry)
+{
+    pick(dlg.ui.tableView_selectedHands_ft, 1);
+    pick(dlg.ui.tableView_availableGeometries_ft, geometryRow(dlg.modelAvailableGeometries, geometry), 1);
+    rig.sim.clearLog();
+    dlg.ui.pushButton_select_ft->click();
+}
+
 
 } // namespace
 
@@ -259,10 +268,7 @@ private slots:
         QVERIFY(rig.start(1, 21, {{"fingertracking hand_geometry_for_body_available b02 " + kDemo, "yes"}}));
         FingertrackingAdministrationDlg dlg(rig.io.get(), &rig.mainWindow, &rig.versions);
         run(dlg, [&] {
-            pick(dlg.ui.tableView_selectedHands_ft, 1);
-            pick(dlg.ui.tableView_availableGeometries_ft, geometryRow(dlg.modelAvailableGeometries, kDemo), 1);
-            rig.sim.clearLog();
-            dlg.ui.pushButton_select_ft->click();
+            selectForHand2(dlg, rig, kDemo);
         });
         QCOMPARE(rig.sets(), QStringList({"orvena2 set fingertracking hand_geometry_of_body b02 " + kDemo}));
         QCOMPARE(cell(dlg.modelSelectedHands, 1, 2), QString("Demo VR"));
@@ -275,14 +281,62 @@ private slots:
         FingertrackingAdministrationDlg dlg(rig.io.get(), &rig.mainWindow, &rig.versions);
         ModalAnswerer answers("QMessageBox");
         run(dlg, [&] {
-            pick(dlg.ui.tableView_selectedHands_ft, 1);
-            pick(dlg.ui.tableView_availableGeometries_ft, geometryRow(dlg.modelAvailableGeometries, kAnna), 1);
-            rig.sim.clearLog();
             answers.answer("OK");
-            dlg.ui.pushButton_select_ft->click();
+            selectForHand2(dlg, rig, kAnna);
         });
         QCOMPARE(answers.boxTexts().last(), QString("Body cannot be calibrated to hand H2.\nBody is already calibrated to hand H1."));
         QVERIFY(rig.sets().isEmpty());
+    }
+
+    // Select for hand 2: the hand's own body is asked before the other hands,
+    // except that a hand with a geometry first asks the other hands (they
+    // decide whether its assignment is removed).
+    void selectQueryOrder_data()
+    {
+        QTest::addColumn<QString>("assigned");   // hand 2's geometry before
+        QTest::addColumn<QString>("geometry");
+        QTest::addColumn<bool>("mine");          // the geometry was calibrated on hand 2's body
+        QTest::addColumn<QStringList>("queries");
+        const QString assignment = "orvena2 get fingertracking hand_geometry_of_body b02";
+        auto body = [](int b, const QString &g) {
+            return QString("orvena2 get fingertracking hand_geometry_for_body_available b%1 %2").arg(b, 2, 10, QChar('0')).arg(g);
+        };
+        QTest::newRow("own geometry") << "none" << kDemo << true << QStringList({assignment, body(2, kDemo)});
+        QTest::newRow("nobody's geometry") << "none" << kBen << false
+                                           << QStringList({assignment, body(2, kBen), body(1, kBen)});
+        QTest::newRow("hand 1's geometry") << "none" << kAnna << false
+                                           << QStringList({assignment, body(2, kAnna), body(1, kAnna)});
+        QTest::newRow("replacing a geometry") << kDemo << kBen << false
+                                              << QStringList({assignment, body(1, kBen), body(2, kBen)});
+    }
+    void selectQueryOrder()
+    {
+        QFETCH(QString, assigned);
+        QFETCH(QString, geometry);
+        QFETCH(bool, mine);
+        QFETCH(QStringList, queries);
+        Rig rig;
+        QList<QPair<QString, QString>> params{{"fingertracking hand_geometry_of_body b02", assigned}};
+        if (mine)
+            params << qMakePair("fingertracking hand_geometry_for_body_available b02 " + geometry, QString("yes"));
+        QVERIFY(rig.start(1, 21, params));
+        FingertrackingAdministrationDlg dlg(rig.io.get(), &rig.mainWindow, &rig.versions);
+        ModalAnswerer answers("QMessageBox");
+        QStringList lines;
+        run(dlg, [&] {
+            answers.answer("OK");
+            selectForHand2(dlg, rig, geometry);
+            lines = rig.lines();
+        });
+        // The questions up to the first change; the refresh after it asks again.
+        QStringList asked;
+        for (const QString &l : lines) {
+            if (l.startsWith("orvena2 set "))
+                break;
+            if (l.startsWith("orvena2 get fingertracking hand_geometry_"))
+                asked << l;
+        }
+        QCOMPARE(asked, queries);
     }
 
     void copyMarkersToUncalibratedHand()
@@ -291,10 +345,7 @@ private slots:
         QVERIFY(rig.start());
         FingertrackingAdministrationDlg dlg(rig.io.get(), &rig.mainWindow, &rig.versions);
         run(dlg, [&] {
-            pick(dlg.ui.tableView_selectedHands_ft, 1);
-            pick(dlg.ui.tableView_availableGeometries_ft, geometryRow(dlg.modelAvailableGeometries, kBen), 1);
-            rig.sim.clearLog();
-            dlg.ui.pushButton_select_ft->click();
+            selectForHand2(dlg, rig, kBen);
         });
         QCOMPARE(rig.sets(), QStringList({"orvena2 set body desc fingertracking b02 \"\"",
                                           "orvena2 set body number_of_marker fingertracking b02 0",
@@ -331,12 +382,9 @@ private slots:
         FingertrackingAdministrationDlg dlg(rig.io.get(), &rig.mainWindow, &rig.versions);
         ModalAnswerer answers("QMessageBox");
         run(dlg, [&] {
-            pick(dlg.ui.tableView_selectedHands_ft, 1);
-            pick(dlg.ui.tableView_availableGeometries_ft, geometryRow(dlg.modelAvailableGeometries, kBen), 1);
-            rig.sim.clearLog();
             if (!answer.isEmpty())
                 answers.answer(answer);
-            dlg.ui.pushButton_select_ft->click();
+            selectForHand2(dlg, rig, kBen);
         });
         if (!answer.isEmpty())
             QCOMPARE(answers.boxTexts().last(), QString("Overwrite body calibration data of hand H2?"));
