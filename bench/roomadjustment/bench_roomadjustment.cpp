@@ -99,8 +99,8 @@ void BM_tipLines(benchmark::State &state)
     state.counters["allocs/frame"] = double(allocations - before) / double(frames ? frames : 1);
     state.counters["line bytes"] = double(len);
 }
-// Idle (tool tracked, no measurement) and measuring (a sample per frame; the
-// sample list grows past its reserve only after minutes).
+// Idle (tool tracked, no measurement) and measuring (a sample per frame, taken
+// into fixed sums: no allocation however long the button is held).
 BENCHMARK(BM_tipLines)->Arg(0)->Arg(1)->ArgName("measuring")->Unit(benchmark::kMicrosecond);
 
 } // namespace

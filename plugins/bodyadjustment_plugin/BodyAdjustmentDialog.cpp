@@ -447,9 +447,23 @@ void BodyAdjustmentDialog::set_axis()
     coordinateSystemSet();
 }
 
-void BodyAdjustmentDialog::on_adjust_axes_to_room_button_clicked()
+// The room buttons' gate: online, with a tracked orientation that is a
+// rotation; a pose that is none is said so instead of silently doing nothing.
+bool BodyAdjustmentDialog::roomPoseUsable()
 {
     if (!online)
+        return false;
+    if (canvas->trackedOrientationIsRotation())
+        return true;
+    QMessageBox::warning(this, tr("Body Adjustment"),
+                         tr("The tracked orientation is not a valid rotation.\nThe body coordinate system was not changed."),
+                         QMessageBox::Ok);
+    return false;
+}
+
+void BodyAdjustmentDialog::on_adjust_axes_to_room_button_clicked()
+{
+    if (!roomPoseUsable())
         return;
     canvas->setParallelAxes();
     coordinateSystemSet();
@@ -457,7 +471,7 @@ void BodyAdjustmentDialog::on_adjust_axes_to_room_button_clicked()
 
 void BodyAdjustmentDialog::on_pushButton_due_to_room_clicked()
 {
-    if (!online)
+    if (!roomPoseUsable())
         return;
     canvas->set_due_to_room_cog();
     coordinateSystemSet();
@@ -465,7 +479,7 @@ void BodyAdjustmentDialog::on_pushButton_due_to_room_clicked()
 
 void BodyAdjustmentDialog::on_pushButton_due_to_room_0_clicked()
 {
-    if (!online)
+    if (!roomPoseUsable())
         return;
     canvas->set_due_to_room_marker();
     coordinateSystemSet();

@@ -166,6 +166,7 @@ private:
     void keepViewAndUnload();
     void refreshTablesFromView();
     void coordinateSystemSet();
+    bool roomPoseUsable();
     void goOffline();
     void report(const char *text);
     bool protocolAtLeast(int major, int minor) const;

@@ -27,15 +27,23 @@ bsMatrix rigidInverse(const bsMatrix &m)
     return out;
 }
 
-// Whether the 3x3 part is a proper rotation: unit, right-handed axes. A
-// degenerate frame (parallel or zero directions) has zero columns.
+// Tracked rotations arrive with six decimals, read in single precision: their
+// axes are unit and perpendicular to a few 1e-6 only. Far looser than that,
+// and still far from anything that is no rotation at all. (Placing the axes
+// goes through a unit quaternion, so what is stored is exactly orthonormal.)
+constexpr double kRotationTolerance = 1e-4;
+
+// Whether the 3x3 part is a proper rotation: unit, perpendicular,
+// right-handed axes. A degenerate frame (parallel or zero directions) has
+// zero columns.
 bool isRotation(const bsMatrix &m)
 {
     const bsVector x = m.getColumn(0), y = m.getColumn(1), z = m.getColumn(2);
-    auto unit = [](const bsVector &v) { return std::fabs(bsVector::dotProduct(v, v) - 1.0) < 1e-6; };
-    if (!unit(x) || !unit(y) || !unit(z))
-        return false;
-    return std::fabs(bsVector::dotProduct(x ^ y, z) - 1.0) < 1e-6;
+    auto is = [](double value, double wanted) { return std::fabs(value - wanted) < kRotationTolerance; };
+    using V = bsVector;
+    return is(V::dotProduct(x, x), 1.0) && is(V::dotProduct(y, y), 1.0) && is(V::dotProduct(z, z), 1.0)
+           && is(V::dotProduct(x, y), 0.0) && is(V::dotProduct(y, z), 0.0) && is(V::dotProduct(z, x), 0.0)
+           && V::dotProduct(x ^ y, z) > 0.0;
 }
 
 } // namespace
@@ -510,17 +518,31 @@ bool GLCanvas::setAxisToMarkers(abcAxis axisToSet, abcAxis axisToKeep)
     return storeIfValid(computeFrame(d, k, c, axisToSet, axisToKeep));
 }
 
+bool GLCanvas::trackedOrientationIsRotation() const
+{
+    return isRotation(trackedOrientation);
+}
+
+bool GLCanvas::roomAxes(bsMatrix &axes) const
+{
+    if (!trackedOrientationIsRotation())
+        return false;
+    axes = rigidInverse(trackedOrientation);
+    return true;
+}
+
 bool GLCanvas::setParallelAxes()
 {
-    if (!checkSetParallelAxes())
+    bsMatrix r;
+    if (!checkSetParallelAxes() || !roomAxes(r))
         return false;
-    return storeIfValid(rigidInverse(trackedOrientation));
+    return storeIfValid(r);
 }
 
 bool GLCanvas::set_due_to_room_cog()
 {
-    const bsMatrix r = rigidInverse(trackedOrientation);
-    if (!model->isLoaded() || !isRotation(r))
+    bsMatrix r;
+    if (!model->isLoaded() || !roomAxes(r))
         return false;
     setBodyOrientation(r);
     setBodyPosition(model->cog());
@@ -531,8 +553,8 @@ bool GLCanvas::set_due_to_room_cog()
 bool GLCanvas::set_due_to_room_marker()
 {
     int m1, m2, m3;
-    const bsMatrix r = rigidInverse(trackedOrientation);
-    if (!model->isLoaded() || !isRotation(r) || !compute_marker_1_2_3(m1, m2, m3))
+    bsMatrix r;
+    if (!model->isLoaded() || !roomAxes(r) || !compute_marker_1_2_3(m1, m2, m3))
         return false;
     setBodyOrientation(r);
     setBodyPosition(model->markers()[m1]->data.position);

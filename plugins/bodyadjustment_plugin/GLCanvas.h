@@ -85,6 +85,9 @@ public:
 
     abcBody *body() const { return model; }
     const bsMatrix &getTrackedBodyOrientation() const { return trackedOrientation; }
+    // Whether the tracked orientation is a rotation to the precision of the
+    // tracking data; the room operations refuse it otherwise.
+    bool trackedOrientationIsRotation() const;
     bool isShowingCOG() const { return showCog; }
 
 public slots:
@@ -149,6 +152,9 @@ private:
     void emitSelectionChecks();
     // Stores the edit when the placed orientation is a valid rotation.
     bool storeIfValid(const bsMatrix &orientation);
+    // The room axes in loaded coordinates (the inverse of the tracked
+    // orientation); false when it is no rotation.
+    bool roomAxes(bsMatrix &axes) const;
 
     double fieldOfView = 45.0;
     double nearPlane = 1.0;

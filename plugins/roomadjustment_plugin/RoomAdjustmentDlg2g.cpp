@@ -140,7 +140,9 @@ void RoomAdjustmentDlg2g::getDataFromObx(RoomAdjustmentData &d)
     } else {
         const QString text = QString::fromLatin1(value);
         for (int i = 0; i < 9; ++i) {
-            if (!section(text, i, &d.rotation[i])) {
+            // No entry of a rotation lies outside -1 to 1 (nan, inf included):
+            // its angles would not be defined.
+            if (!section(text, i, &d.rotation[i]) || !(std::fabs(d.rotation[i]) <= 1.0)) {
                 std::copy(neutral.rotation, neutral.rotation + 9, d.rotation);
                 break;
             }

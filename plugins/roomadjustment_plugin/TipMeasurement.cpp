@@ -4,18 +4,34 @@
 #include <cmath>
 #include <cstring>
 
-namespace {
+void TipSamples::add(const Pos3dTime &s)
+{
+    if (count == 0)
+        first = s;
+    last = s;
+    ++count;
+    // About the first sample: no cancellation between large sums.
+    const bsVector d = s.position - first.position;
+    offsets += d;
+    squares += bsVector::dotProduct(d, d);
+}
 
-// Samples a measurement may take before the list grows: minutes at the
-// Controller's frame rates.
-constexpr size_t kSampleReserve = 8192;
+bsVector TipSamples::mean() const
+{
+    return count > 0 ? first.position + offsets / double(count) : bsVector();
+}
 
-} // namespace
+double TipSamples::variance() const
+{
+    if (count == 0)
+        return 0.0;
+    const bsVector m = offsets / double(count);
+    return std::max(0.0, squares / double(count) - bsVector::dotProduct(m, m));
+}
 
 TipMeasurement::TipMeasurement(TipMeasurementListener *listener) : listener_(listener)
 {
     std::memset(lineBuffer_, 0, sizeof(lineBuffer_));
-    samples_.reserve(kSampleReserve);
 }
 
 int TipMeasurement::set_ascii_data(const char *key, const char *line)
@@ -82,9 +98,9 @@ void TipMeasurement::analyse_data(int index)
         return;
     }
     if (button(0) == 1) {
-        samples_.push_back({parser_.getTimeStamp(), bsVector(tool->position)});
-        if (samples_.size() >= 2) {
-            elapsed_ = samples_.back().time - samples_.front().time;
+        samples_.add({parser_.getTimeStamp(), bsVector(tool->position)});
+        if (samples_.count >= 2) {
+            elapsed_ = samples_.last.time - samples_.first.time;
             listener_->tipProgress(elapsed_);
         } else {
             elapsed_ = 0.0;
@@ -100,19 +116,10 @@ void TipMeasurement::evaluate()
     if (samples_.empty() && elapsed_ == 0.0)
         return;   // idle
     if (elapsed_ >= duration_ && !samples_.empty()) {
-        bsVector mean;
-        for (const Pos3dTime &s : samples_)
-            mean += s.position;
-        mean /= double(samples_.size());
-        double variance = 0.0;
-        for (const Pos3dTime &s : samples_) {
-            const bsVector d = s.position - mean;
-            variance += d.x * d.x + d.y * d.y + d.z * d.z;
-        }
-        variance /= double(samples_.size());
+        const double variance = samples_.variance();
         const double deviation = std::sqrt(variance);
         if (deviation <= tolerance_)
-            listener_->tipMeasured(mean);
+            listener_->tipMeasured(samples_.mean());
         else
             listener_->tipMoved(variance, deviation);
     } else if (elapsed_ > 0.0) {

@@ -2,14 +2,13 @@
 // tracking-data lines, on the link's dispatch thread: its own line buffer and
 // parser, the samples of the running measurement, their mean and deviation.
 // Results go to a listener, which hands them to the GUI thread. Plain C++:
-// nothing here allocates once the sample list has its room.
+// nothing here allocates per line.
 #pragma once
 
 #include "OrvenaParser.h"
 #include "bsVector.h"
 
 #include <atomic>
-#include <vector>
 
 class TipMeasurementListener
 {
@@ -29,6 +28,25 @@ struct Pos3dTime
 {
     double time = 0.0;
     bsVector position;
+};
+
+// The samples of the running measurement, kept as what the evaluation takes
+// from them: the first and the last, how many, and the sums of their offsets
+// from the first (the mean and the spread follow from those). A button that
+// the Controller keeps reporting held costs no memory however long it lasts.
+struct TipSamples
+{
+    long count = 0;
+    Pos3dTime first, last;
+    bsVector offsets;        // sum of position - first position
+    double squares = 0.0;    // sum of |position - first position|^2
+
+    bool empty() const { return count == 0; }
+    void clear() { *this = TipSamples(); }
+    void add(const Pos3dTime &s);
+    bsVector mean() const;
+    // Mean squared distance from the mean (divided by the count, not by one less).
+    double variance() const;
 };
 
 class TipMeasurement
@@ -68,7 +86,7 @@ private:
     // Dispatch thread only.
     char lineBuffer_[kLineBufferSize];
     OrvenaParser parser_;
-    std::vector<Pos3dTime> samples_;
+    TipSamples samples_;
     double elapsed_ = 0.0;
     bool startHeld_ = false;
 };

@@ -100,6 +100,7 @@ private slots:
     void busRequestAnsweredOnce();
     void yKeyWithNativeModifiers();
     void onlineViewFollowsTheTrackedPose();
+    void roomButtonsTakeTheTrackedPose();
     void unreadableEntryGoesOfflineOnce();
     void module();
     void setAxisDialog_data();
@@ -599,6 +600,64 @@ void TestBodyDialog::onlineViewFollowsTheTrackedPose()
     QVERIFY(roomButton);
     QVERIFY(std::fabs(r01 + 1.0) < 1e-3);
     QVERIFY(std::fabs(r10 - 1.0) < 1e-3);
+}
+
+// A general tracked pose, as streamed: each room button sets the axes
+// parallel to the room axes. A tracked orientation that is no rotation at all
+// changes nothing, and each button says so.
+void TestBodyDialog::roomButtonsTakeTheTrackedPose()
+{
+    BodyRig rig;
+    QVERIFY2(rig.start(1, 17, {{"sim stream body_pose b01", "100 200 1500 0 30 20"}}), qPrintable(rig.error));
+    QVERIFY(rig.sim.setMeasurementState("mea"));
+    ModalAnswerer answers("QMessageBox");
+    answers.setFallback("OK");
+    bsMatrix y, z;
+    y.rotationY(30);
+    z.rotationZ(20);
+    const bsMatrix tracked = y * z;   // the new axes are its rows
+    QStringList faults, titles, texts;
+    int boxesForPoses = -1;
+    rig.open([&] {
+        rig.dlg->ui.body_name->setCurrentIndex(0);
+        rig.dlg->ui.online_checkbox->click();
+        GLCanvas *view = rig.dlg->view();
+        QTRY_VERIFY_WITH_TIMEOUT(std::fabs(view->getTrackedBodyOrientation().data(0, 2) - 0.5) < 1e-3, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.dlg->ui.adjust_axes_to_room_button->isEnabled(), 5000);
+        const QList<QPushButton *> buttons{rig.dlg->ui.adjust_axes_to_room_button, rig.dlg->ui.pushButton_due_to_room,
+                                           rig.dlg->ui.pushButton_due_to_room_0};
+        for (QPushButton *b : buttons) {
+            const int before = view->body()->undoCount();
+            b->click();
+            const bsMatrix t = view->body()->give_my_transformation();
+            bool parallel = view->body()->undoCount() == before + 1;
+            for (int c = 0; c < 3; ++c)
+                for (int r = 0; r < 3; ++r)
+                    parallel = parallel && std::fabs(t(r, c) - tracked(c, r)) < 1e-4;
+            if (!parallel)
+                faults << b->objectName();
+        }
+        boxesForPoses = answers.seen();
+        QVERIFY(rig.dlg->ui.apply_button->isEnabled());
+        const bsMatrix kept = view->body()->give_my_transformation();
+        bsMatrix sheared = bsMatrix::getIdentityMatrix();
+        sheared(0, 1) = 0.5;
+        for (QPushButton *b : buttons) {
+            view->setTrackedBodyOrientation(sheared);   // before the next tick of the live pose
+            b->click();
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(answers.seen(), 3, 5000);
+        titles = answers.titles();
+        texts = answers.boxTexts();
+        if (!(view->body()->give_my_transformation() == kept))
+            faults << "changed by a sheared pose";
+    });   // closing asks whether to discard the changes
+    QCOMPARE(faults, QStringList());
+    QCOMPARE(boxesForPoses, 0);
+    const QString text = "The tracked orientation is not a valid rotation.\nThe body coordinate system was not changed.";
+    const QString title = "Body Adjustment";
+    QCOMPARE(titles, (QStringList{title, title, title}));
+    QCOMPARE(texts, (QStringList{text, text, text}));
 }
 
 void TestBodyDialog::unreadableEntryGoesOfflineOnce()

@@ -2,6 +2,7 @@
 // drawing: loading, colours and centre of gravity, the history of stored
 // coordinate systems, the characteristic markers, every way of setting the
 // coordinate system, refusals of degenerate geometry, and the two results.
+#include "BodyTracking.h"
 #include "GLCanvas.h"
 #include "ModalAnswerer.h"
 
@@ -39,6 +40,41 @@ bsMatrix turnZ(double degrees)
     return bsQuaternion(degrees, bsVector(0, 0, 1)).toMatrix();
 }
 
+// Rx(rx)·Ry(ry)·Rz(rz), degrees: the pose angles of the tracking data.
+bsMatrix turnXYZ(double rx, double ry, double rz)
+{
+    bsMatrix x, y, z;
+    x.rotationX(rx);
+    y.rotationY(ry);
+    z.rotationZ(rz);
+    return x * y * z;
+}
+
+// The rotation as the dialog receives it: column by column with six decimals
+// in a "6d" line, read by its parser in single precision.
+bsMatrix asStreamed(const bsMatrix &r)
+{
+    QByteArray line = "6d 1 [0 1.000][0.000 0.000 0.000 0.000 0.000 0.000][";
+    for (int c = 0; c < 3; ++c)
+        for (int row = 0; row < 3; ++row)
+            line += QByteArray::number(r(row, c), 'f', 6) + (c == 2 && row == 2 ? "]" : " ");
+    BodyTracking t;
+    t.setBody(BodyTracking::Standard, 0);
+    if (t.set_ascii_data("6d", line.constData()) != 0)
+        return bsMatrix::getNullMatrix();
+    return t.standardBody().rot;
+}
+
+// Unit, perpendicular axes to rounding: a rigid transformation.
+bool orthonormal(const bsMatrix &t)
+{
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            if (std::fabs(bsVector::dotProduct(t.getColumn(i), t.getColumn(j)) - (i == j ? 1.0 : 0.0)) > 1e-9)
+                return false;
+    return true;
+}
+
 // A-D of the four-marker example: longest pair A-D, shortest pair at it A-C.
 const Points kFour = {{0, 0, 0}, {100, 0, 0}, {0, 30, 0}, {100, 50, 0}};
 
@@ -69,6 +105,9 @@ private slots:
     void axisToMarkersRefusesDegenerateDirections();
     void parallelAxesFromTheTrackedOrientation();
     void roomOperations();
+    void roomOperationsTakeStreamedPoses_data();
+    void roomOperationsTakeStreamedPoses();
+    void parallelAxesOnATenDegreeGrid();
     void originToCogAndMarker();
     void freeEditsReplaceTheEditFrame();
     void undoRedoSignals();
@@ -471,6 +510,67 @@ void TestBodyModel::roomOperations()
     QVERIFY(!canvas->set_due_to_room_cog());
     QVERIFY(!canvas->setParallelAxes());
     QCOMPARE(canvas->body()->undoCount(), 2);
+}
+
+void TestBodyModel::roomOperationsTakeStreamedPoses_data()
+{
+    QTest::addColumn<QVector<double>>("angles");
+    QTest::newRow("0 30 20") << QVector<double>{0, 30, 20};
+    QTest::newRow("10 20 30") << QVector<double>{10, 20, 30};
+    QTest::newRow("-45 60 120") << QVector<double>{-45, 60, 120};
+    QTest::newRow("170 -80 -100") << QVector<double>{170, -80, -100};
+    QTest::newRow("33.3 -12.7 88.8") << QVector<double>{33.3, -12.7, 88.8};
+    QTest::newRow("90 0 0") << QVector<double>{90, 0, 0};
+}
+
+// The three room operations with general tracked poses as they arrive: the
+// axes become parallel to the room axes (the rows of the tracked rotation),
+// exactly orthonormal, with the origin where each operation puts it.
+void TestBodyModel::roomOperationsTakeStreamedPoses()
+{
+    QFETCH(QVector<double>, angles);
+    const bsMatrix r = turnXYZ(angles[0], angles[1], angles[2]);
+    QVERIFY(canvas->loadBody(kFour, {}));
+    canvas->translateBody(0, 0, 7);
+    emit canvas->storeBodyRequest();
+    canvas->setOnline(true);
+    canvas->setTrackedBodyOrientation(asStreamed(r));
+    auto check = [&](const bsVector &origin) {
+        const bsMatrix t = canvas->body()->give_my_transformation();
+        for (int c = 0; c < 3; ++c)
+            QVERIFY2(near(t.getColumn(c), r.getRow(c), 1e-5), qPrintable(str(t.getColumn(c)) + " != " + str(r.getRow(c))));
+        QVERIFY(orthonormal(t));
+        COMPARE_VEC(t.getColumn(3), origin);
+    };
+    QVERIFY(canvas->setParallelAxes());
+    check(bsVector(0, 0, 7));   // the origin stays
+    QVERIFY(canvas->set_due_to_room_cog());
+    check(bsVector(50, 20, 0));
+    QVERIFY(canvas->set_due_to_room_marker());
+    check(bsVector(0, 0, 0));   // marker A
+    QCOMPARE(canvas->body()->undoCount(), 4);
+}
+
+// Every pose of a 10-degree grid, as streamed, is taken.
+void TestBodyModel::parallelAxesOnATenDegreeGrid()
+{
+    QVERIFY(canvas->loadBody(kFour, {}));
+    canvas->setOnline(true);
+    QStringList refused;
+    int poses = 0;
+    for (int rx = 0; rx <= 80; rx += 10)
+        for (int ry = 0; ry <= 80; ry += 10)
+            for (int rz = 0; rz <= 80; rz += 10) {
+                ++poses;
+                const bsMatrix r = turnXYZ(rx, ry, rz);
+                canvas->setTrackedBodyOrientation(asStreamed(r));
+                const bool taken = canvas->setParallelAxes();
+                const bsMatrix t = canvas->body()->give_my_transformation();
+                if (!taken || !near(t.getColumn(0), r.getRow(0), 1e-5) || !near(t.getColumn(2), r.getRow(2), 1e-5)
+                    || !orthonormal(t))
+                    refused << QString("(%1, %2, %3)").arg(rx).arg(ry).arg(rz);
+            }
+    QVERIFY2(refused.isEmpty(), qPrintable(QString("%1 of %2, first %3").arg(refused.size()).arg(poses).arg(refused.value(0))));
 }
 
 void TestBodyModel::originToCogAndMarker()

@@ -9,7 +9,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <random>
+
+#include "../../bench/AllocationCounter.h"
 
 namespace {
 
@@ -66,6 +69,7 @@ private slots:
     void roundTrip();
     void tipLines();
     void tipButtonEdges();
+    void tipHeldForAnHour();
 };
 
 void TestMatchingMath::solver_data()
@@ -483,6 +487,61 @@ void TestMatchingMath::tipButtonEdges()
     QCOMPARE(m.set_ascii_data("6df2", "6df2 1 1 [0 1.000 6 2][1 2 3][1 0 0 0 1 0 0 0 1][4 0.0 0.0]"), 0);
     feed(m, 4.1, 1.0, 0, 0, 1.0, 2);
     QCOMPARE(r.events, QStringList{"start"});
+}
+
+// The Controller reports button 0 held for an hour at 100 frames a second:
+// the dispatch thread takes no memory per frame, and the point is still the
+// mean of every sample, or the deviation of all of them.
+void TestMatchingMath::tipHeldForAnHour()
+{
+    struct Last : TipMeasurementListener
+    {
+        QStringList events;
+        double progress = -1.0;
+        void tipStartRequested() override { events << "start"; }
+        void tipProgress(double s) override { progress = s; }
+        void tipMeasured(const bsVector &m) override { events << QString("point %1 %2 %3").arg(m.x).arg(m.y).arg(m.z); }
+        void tipMoved(double v, double d) override
+        {
+            events << QString("moved %1 %2").arg(v, 0, 'f', 2).arg(d, 0, 'f', 2);
+        }
+        void tipTooShort() override { events << "short"; }
+    } r;
+    TipMeasurement m(&r);
+    m.setToolCount(1);
+    m.setSelectedTool(1);
+    m.setDuration(1.0);
+    m.setTolerance(1.5);
+    m.setActive(true);
+    constexpr int kFrames = 3600 * 100;
+    char ts[32], line[160];
+    // Tip at x = near + far alternately (y 2, z 3); false when a line is refused.
+    auto frame = [&](int i, double near, double far, int button0) {
+        std::snprintf(ts, sizeof(ts), "ts %.2f", 100.0 + 0.01 * i);
+        std::snprintf(line, sizeof(line), "6dmt2 1 1 [0 1.000 2 0.000][%.3f 2.000 3.000][1 0 0 0 1 0 0 0 1][%d][0 0 0 0 0 0]",
+                      i % 2 ? far : near, button0);
+        return m.set_ascii_data("ts", ts) == 0 && m.set_ascii_data("6dmt2", line) == 0;
+    };
+    const struct
+    {
+        double near, far;
+        QString result;
+    } holds[] = {{1.0, 3.0, "point 2 2 3"}, {1000.0, 1004.0, "moved 4.00 2.00"}};
+    for (const auto &hold : holds) {
+        r.events.clear();
+        QVERIFY(frame(0, hold.near, hold.far, 1));   // the parser sizes its records once
+        const long before = allocations;
+        bool read = true;
+        for (int i = 1; i < kFrames; ++i)
+            read = frame(i, hold.near, hold.far, 1) && read;
+        const long during = allocations - before;
+        QVERIFY(read);
+        QCOMPARE(during, 0L);
+        QVERIFY(std::fabs(r.progress - 0.01 * (kFrames - 1)) < 1e-6);
+        QVERIFY(frame(kFrames, hold.near, hold.far, 0));
+        QCOMPARE(r.events, QStringList{hold.result});
+        QCOMPARE(r.progress, 0.0);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestMatchingMath)

@@ -65,7 +65,8 @@ private slots:
     void unappliedEditAsks();
     void oneRoomCalibratedCamera();
     void lockedConfiguration();
-    void eightRotationNumbers();
+    void unreadableRotation_data();
+    void unreadableRotation();
     void cameraCountBounded();
     void coarseTab_data();
     void coarseTab();
@@ -244,16 +245,44 @@ void TestRoomDialog::lockedConfiguration()
     QVERIFY(rig.lines().contains("orvena2 get tracking extra_rotation"));
 }
 
-void TestRoomDialog::eightRotationNumbers()
+void TestRoomDialog::unreadableRotation_data()
 {
+    QTest::addColumn<QString>("rotation");
+    // The ninth conversion fails.
+    QTest::newRow("eight numbers") << "0 1 0 -1 0 0 0 0";
+    // No entry of a rotation lies outside -1 to 1; the angles of such a
+    // value are not defined (asin of 1.5, atan2 of nan).
+    QTest::newRow("1.5") << "0 0 1.5 0 1 0 -1 0 0";
+    QTest::newRow("-2") << "0 0 -2 0 1 0 1 0 0";
+    QTest::newRow("nan") << "1 0 0 0 1 0 0 0 nan";
+    QTest::newRow("inf") << "inf 0 0 0 1 0 0 0 1";
+    QTest::newRow("-inf") << "0 0 -inf 0 1 0 1 0 0";
+}
+
+// An unreadable rotation reads as the identity: the fine tab shows 0, 0, 0 and
+// the coarse tab the standard orientation; translation and scaling are still read.
+void TestRoomDialog::unreadableRotation()
+{
+    QFETCH(QString, rotation);
     RoomRig rig;
-    QVERIFY2(rig.start(1, 12, {{"tracking extra_rotation", "0 1 0 -1 0 0 0 0"}, {"tracking extra_translation", "7 8 9"}}),
+    QVERIFY2(rig.start(1, 12, {{"roomcal last_coordinate_type", "powerwall"},
+                               {"tracking extra_rotation", rotation},
+                               {"tracking extra_translation", "7 8 9"}}),
              qPrintable(rig.error));
     rig.open([&] {
         const RoomAdjustmentData &d = rig.dlg->workingRecord();
         QCOMPARE(QVector<double>(d.rotation, d.rotation + 9), (QVector<double>{1, 0, 0, 0, 1, 0, 0, 0, 1}));
         QCOMPARE(d.translation[2], 9.0);
         QCOMPARE(spin(rig, "doubleSpinBox_z")->value(), -9.0);
+        for (const char *name : {"doubleSpinBox_rx", "doubleSpinBox_ry", "doubleSpinBox_rz"})
+            QCOMPARE(spin(rig, name)->value(), 0.0);
+        CoarseAdjustment *tab = rig.dlg->coarseTab();
+        QVERIFY(child<QFrame>(tab, "frame")->isEnabled());
+        QCOMPARE(child<QComboBox>(tab, "comboBox_right")->currentText() + ' '
+                     + child<QComboBox>(tab, "comboBox_top")->currentText() + ' '
+                     + child<QLabel>(tab, "label_bottom_left")->text(),
+                 QStringLiteral("x y z"));
+        QVERIFY(!child<QPushButton>(rig.dlg.get(), "btn_apply")->isEnabled());
     });
 }
 

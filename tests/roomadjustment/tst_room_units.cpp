@@ -10,6 +10,8 @@
 #include <QtTest>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 Q_DECLARE_METATYPE(CoordinateAxix)
 
@@ -64,6 +66,8 @@ private slots:
     void anglesToRecord();
     void readBack_data();
     void readBack();
+    void generalRotationsRoundTrip_data();
+    void generalRotationsRoundTrip();
     void roomCommits();
     void computeFrameExamples();
 };
@@ -247,6 +251,52 @@ void TestRoomUnits::readBack()
     QVERIFY(tab->controlValuesEqualsGlobalData());
     tab->findChild<QDoubleSpinBox *>("doubleSpinBox_rz")->setValue(shown[5] == 0 ? 1.0 : 0.0);
     QVERIFY(!tab->controlValuesEqualsGlobalData());
+}
+
+void TestRoomUnits::generalRotationsRoundTrip_data()
+{
+    QTest::addColumn<QVector<double>>("angles");   // rx ry rz set in the tab
+    QTest::addColumn<QVector<double>>("shown");    // rx ry rz read back
+    QTest::newRow("10 20 30") << QVector<double>{10, 20, 30} << QVector<double>{10, 20, 30};
+    QTest::newRow("0 30 20") << QVector<double>{0, 30, 20} << QVector<double>{0, 30, 20};
+    QTest::newRow("-45 60 120") << QVector<double>{-45, 60, 120} << QVector<double>{-45, 60, 120};
+    QTest::newRow("170 -30 -100") << QVector<double>{170, -30, -100} << QVector<double>{170, -30, -100};
+    QTest::newRow("-120 -75 45") << QVector<double>{-120, -75, 45} << QVector<double>{-120, -75, 45};
+    // r7 = r8 = 0 without ry = +-90.
+    QTest::newRow("90 -30 90") << QVector<double>{90, -30, 90} << QVector<double>{90, -30, 90};
+    QTest::newRow("33.33 12.5 -88.8") << QVector<double>{33.33, 12.5, -88.8} << QVector<double>{33.33, 12.5, -88.8};
+    // ry = +-90: the turns about x and z become one, all of it in rx.
+    QTest::newRow("30 90 0") << QVector<double>{30, 90, 0} << QVector<double>{30, 90, 0};
+    QTest::newRow("30 -90 0") << QVector<double>{30, -90, 0} << QVector<double>{30, -90, 0};
+    QTest::newRow("-140 90 0") << QVector<double>{-140, 90, 0} << QVector<double>{-140, 90, 0};
+    QTest::newRow("30 90 20") << QVector<double>{30, 90, 20} << QVector<double>{50, 90, 0};
+    QTest::newRow("30 -90 20") << QVector<double>{30, -90, 20} << QVector<double>{10, -90, 0};
+}
+
+// Angles typed in, the record as the Controller hands it back (six decimals,
+// read in single precision), and the angles the tab shows for it.
+void TestRoomUnits::generalRotationsRoundTrip()
+{
+    QFETCH(QVector<double>, angles);
+    QFETCH(QVector<double>, shown);
+    RoomAdjustmentData record;
+    QWidget parent;
+    auto *tab = new CooTrans(nullptr, nullptr, &record, &parent, &parent);
+    tab->setAngleValues(angles[0], angles[1], angles[2]);
+    tab->updateGlobalData();
+    for (double &v : record.rotation) {
+        char text[32];
+        std::snprintf(text, sizeof(text), "%.6f", v);
+        v = double(std::strtof(text, nullptr));
+    }
+    tab->setAngleValues(0, 0, 0);
+    tab->update_widgets_from_data();
+    double rx = 0, ry = 0, rz = 0;
+    tab->getAngleValues(rx, ry, rz);
+    const QVector<double> got{rx, ry, rz};
+    for (int i = 0; i < 3; ++i)
+        QVERIFY2(std::fabs(got[i] - shown[i]) < 0.006,
+                 qPrintable(QString("%1 %2 %3").arg(rx).arg(ry).arg(rz)));
 }
 
 void TestRoomUnits::roomCommits()
