@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTableWidget>
 #include <QTabWidget>
 
 #include "AdminRig.h"
@@ -77,6 +78,8 @@ private slots:
     void configurationChangeOnlyFromConfigurationModule();
     void refreshKeepsBodyCount_data();
     void refreshKeepsBodyCount();
+    void defaultSystemAnswersEveryBodyQuery_data();
+    void defaultSystemAnswersEveryBodyQuery();
     void module();
 };
 
@@ -298,6 +301,54 @@ void TstAdminDialog::refreshKeepsBodyCount()
     QCOMPARE(rig.sim.param(countParams.first()), after);
     QCOMPARE(box->value(), after.toInt());
     QVERIFY(box->maximum() >= box->value());
+}
+
+void TstAdminDialog::defaultSystemAnswersEveryBodyQuery_data()
+{
+    QTest::addColumn<Params>("system");
+    QTest::newRow("default system") << Params{};
+    QTest::newRow("multi-user Navrods with heads")
+        << Params{{"navrod multiuser", "yes"}, {"navrod multiuser_with_head", "yes"}};
+    // Bodies the seed says nothing of, calibrated since.
+    QTest::newRow("more bodies calibrated")
+        << Params{{"measurementtool number_of_tools", "3"}, {"body number_of_bodies measurementtool", "3"},
+                  {"body calibrated measurementtool b03", "yes"}, {"navrod number_of_devices", "3"},
+                  {"body number_of_bodies navrod", "3"}, {"body calibrated navrod b03", "yes"},
+                  {"body number_of_bodies standard", "4"}, {"body calibrated standard b04", "yes"}};
+}
+
+void TstAdminDialog::defaultSystemAnswersEveryBodyQuery()
+{
+    QFETCH(Params, system);
+    DialogRig rig;
+    // The demo's own system as it stands, at the protocol its seed gives.
+    QVERIFY(rig.startLink(1, 12, system));
+    rig.dlg = std::make_unique<BodyAdministrationDlg>(rig.io.get(), &rig.mainWindow, &rig.versions);
+    QStringList walked;
+    rig.run([&] {
+        QTabWidget *tabs = rig.dlg->ui.tabWidget;
+        for (int i = 0; i < tabs->count(); ++i) {
+            tabs->setCurrentIndex(i);
+            // Selecting a body asks about it again for the dialog's buttons.
+            for (QTableWidget *table : tabs->widget(i)->findChildren<QTableWidget *>()) {
+                if (!table->isVisible())
+                    continue;
+                for (int row = 0; row < table->rowCount(); ++row)
+                    table->setCurrentCell(row, 0);
+                walked << QStringLiteral("%1:%2").arg(table->objectName()).arg(table->rowCount());
+            }
+        }
+    });
+    QStringList boxes;
+    for (const BoxSpy::Box &b : rig.boxes.boxes())
+        boxes << b.title + QLatin1String(": ") + b.text;
+    QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join('\n')));
+    const QStringList errors = rig.events.texts().filter(QRegularExpression(QStringLiteral("Error|Unable")));
+    QVERIFY2(errors.isEmpty(), qPrintable(errors.join('\n')));
+    // Every body type of the system was shown with its bodies.
+    for (const char *type : {"standard", "navrod", "measurementtool", "measurementtool_reference", "fingertracking"})
+        QVERIFY2(rig.lines().contains(QStringLiteral("orvena2 get body calibrated %1 b01").arg(type)), type);
+    QVERIFY2(walked.filter(QRegularExpression(QStringLiteral(":0$"))).isEmpty(), qPrintable(walked.join(' ')));
 }
 
 void TstAdminDialog::module()
