@@ -44,7 +44,11 @@ QVector<QVector<QByteArray>> BodyAdminSim::prefixes() const
             {"orvena2", "get", "body", "inertial_sensor"},  {"orvena2", "get", "body", "number_of_marker"},
             {"orvena2", "get", "body", "target_type"},      {"orvena2", "body", "switch"},
             {"orvena2", "body", "calibrate_from_targetlib"}, {"orvena2", "set", "inertial", "sensor_default"},
-            {"orvena2", "set", "body", "number_of_marker"}, {"orvena2", "set", "navrod", "number_of_devices"}};
+            {"orvena2", "set", "body", "number_of_marker"}, {"orvena2", "set", "navrod", "number_of_devices"},
+            // FilterSim answers the standard bodies and Navrods first.
+            {"orvena2", "get", "body", "filter6d_enabled"},   {"orvena2", "get", "body", "filter6d_preset"},
+            {"orvena2", "get", "body", "filter6d_strength"},  {"orvena2", "get", "body", "filter6d_prediction"},
+            {"orvena2", "get", "body", "filter6d_mode"}};
 }
 
 int BodyAdminSim::count(const QByteArray &type) const

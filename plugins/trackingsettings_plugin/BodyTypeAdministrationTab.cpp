@@ -379,22 +379,20 @@ void BodyTypeAdministrationTab::updateNumberOfInertialSensors(QString type)
     t->numberOfInertialSensors = n;
 }
 
-void BodyTypeAdministrationTab::updateBodyTypeSpinBox(QString type, bool blockSignal)
+void BodyTypeAdministrationTab::updateBodyTypeSpinBox(QString type, bool /*blockSignal*/)
 {
     AdminBodyType *t = typeRecord(type);
     if (!t || !t->spinBox)
         return;
     QSpinBox *box = t->spinBox;
     const int count = t->bodies.size();
+    // Showing the count is no change of the operator's, so it never reaches the
+    // Controller: a clamp would delete bodies. A maximum that failed or fell
+    // below the bodies there are still leaves room for them.
+    const QSignalBlocker blocker(box);
     box->setMinimum(0);
-    if (blockSignal)
-        disconnect(box, QOverload<int>::of(&QSpinBox::valueChanged), this,
-                   &BodyTypeAdministrationTab::ON_spinBox_valueChanged);
-    box->setMaximum(orvena2_getMaxNumberOfBodies(type));
+    box->setMaximum(qMax(orvena2_getMaxNumberOfBodies(type), count));
     box->setValue(count);
-    if (blockSignal)
-        connect(box, QOverload<int>::of(&QSpinBox::valueChanged), this,
-                &BodyTypeAdministrationTab::ON_spinBox_valueChanged, Qt::UniqueConnection);
 }
 
 void BodyTypeAdministrationTab::updateTableWidget(QString type)

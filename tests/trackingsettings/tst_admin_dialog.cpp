@@ -2,6 +2,8 @@
 
 #include <QAction>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
 #include <QTabWidget>
 
 #include "AdminRig.h"
@@ -74,6 +76,10 @@ private slots:
     void startTextsAndMissingReceiver();
     void f8Wraps();
     void configurationChangeOnlyFromConfigurationModule();
+    void refreshKeepsBodyCount_data();
+    void refreshKeepsBodyCount();
+    void defaultSystemAnswersEveryBodyQuery_data();
+    void defaultSystemAnswersEveryBodyQuery();
     void module();
 };
 
@@ -194,6 +200,155 @@ void TstAdminDialog::configurationChangeOnlyFromConfigurationModule()
     rig.io->transmit_message("GlobalEvent", "ConfigurationModule", 1, "ActiveConfigurationChanged");
     QVERIFY(isOrderedSubsequence(rig.lines(), {"orvena2 get config is_changeable", "orvena2 get standard filter_bodies",
                                                "orvena2 set standard filter_bodies yes", "orvena2 get navrod filter"}));
+}
+
+void TstAdminDialog::refreshKeepsBodyCount_data()
+{
+    // Per body type: its tab, spin box, maximum, the counts that make up its
+    // system (all with the same value) and a maximum below that count.
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("spinBox");
+    QTest::addColumn<QString>("maxParam");
+    QTest::addColumn<Params>("system");
+    QTest::addColumn<QStringList>("countParams");
+    QTest::addColumn<QString>("lowMax");
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("filterButton");   // else a tab switch refreshes
+    struct Type {
+        const char *name;
+        int tab;
+        const char *spin, *max;
+        Params system;
+        QStringList counts;
+        const char *count, *lowMax;
+        bool fallbackBelowCount;   // the stand-in can hold more bodies than a failed maximum gives
+    };
+    const Type types[] = {
+        {"standard", 0, "spinBox_standard_bodies", "standard max_number_of_bodies", {},
+         {"body number_of_bodies standard"}, "6", "5", true},
+        {"navrod", 1, "spinBox_navrods", "navrod max_number_of_devices", {{"navrod max_number_of_devices", "30"}},
+         {"navrod number_of_devices", "body number_of_bodies navrod"}, "22", "21", true},
+        {"measurementtool", 2, "spinBox_mt", "measurementtool max_number_of_tools", {},
+         {"measurementtool number_of_tools", "body number_of_bodies measurementtool"}, "3", "2", false},
+        {"measurementtool_reference", 2, "spinBox_mtref", "measurementtool max_number_of_references", {},
+         {"measurementtool number_of_references", "body number_of_bodies measurementtool_reference"}, "3", "2",
+         false},
+        {"fingertracking", 3, "spinBox_fingertracking", "fingertracking max_number_of_hands",
+         {{"fingertracking max_number_of_hands", "8"}},
+         {"fingertracking number_of_hands", "body number_of_bodies fingertracking"}, "6", "5", true},
+    };
+    for (const Type &t : types) {
+        Params system = t.system;
+        for (const QString &c : t.counts)
+            system << qMakePair(c, QString::fromLatin1(t.count));
+        // Another client may also have lowered the count meanwhile.
+        for (const char *change : {"failed maximum", "maximum below count", "fewer bodies and lower maximum"})
+            for (bool filterButton : {false, true}) {
+                if (!qstrcmp(change, "failed maximum") && !t.fallbackBelowCount)
+                    continue;
+                QTest::addRow("%s %s %s", t.name, change, filterButton ? "filter button" : "tab switch")
+                    << t.tab << t.spin << t.max << system << t.counts << t.lowMax << change << filterButton;
+            }
+    }
+}
+
+void TstAdminDialog::refreshKeepsBodyCount()
+{
+    QFETCH(int, tab);
+    QFETCH(QString, spinBox);
+    QFETCH(QString, maxParam);
+    QFETCH(Params, system);
+    QFETCH(QStringList, countParams);
+    QFETCH(QString, lowMax);
+    QFETCH(QString, change);
+    QFETCH(bool, filterButton);
+    DialogRig rig;
+    QVERIFY(rig.open(1, 12, system));
+    const int before = rig.sim.param(countParams.first()).toInt();
+    const QString after = QString::number(change.startsWith("fewer") ? 1 : before);
+    auto *box = rig.dlg->getTabs().at(tab)->findChild<QSpinBox *>(spinBox);
+    QVERIFY(box);
+    ModalAnswerer filterDialog("FilterDialog", [](QWidget *w, int) {
+        static_cast<QDialog *>(w)->reject();
+        return true;
+    });
+    int shownBefore = -1;
+    bool armed = true;
+    rig.run([&] {
+        QTabWidget *tabs = rig.dlg->ui.tabWidget;
+        // The tab shows its bodies once with a good maximum.
+        tabs->setCurrentIndex(tab == 0 ? 1 : tab);
+        tabs->setCurrentIndex(tab);
+        shownBefore = box->value();
+        if (!filterButton)
+            tabs->setCurrentIndex(tab == 0 ? 1 : 0);
+        if (change == "failed maximum")
+            armed = rig.sim.fault("error orvena2 err -2 \"unknown parameter\" @ orvena2 get " + maxParam);
+        else
+            armed = rig.sim.setParam(maxParam, lowMax);
+        for (const QString &c : countParams)
+            armed = armed && rig.sim.setParam(c, after);
+        rig.sim.clearLog();
+        if (filterButton)
+            QMetaObject::invokeMethod(rig.dlg.get(), "on_pushButton_filter_clicked");
+        else
+            tabs->setCurrentIndex(tab);
+    });
+    QVERIFY(armed);
+    QCOMPARE(shownBefore, before);
+    QVERIFY2(rig.lines().contains("orvena2 get " + maxParam), "the refresh read the maximum");
+    QVERIFY2(rig.sets().isEmpty(), qPrintable(rig.sets().join('\n')));
+    QCOMPARE(rig.sim.param(countParams.first()), after);
+    QCOMPARE(box->value(), after.toInt());
+    QVERIFY(box->maximum() >= box->value());
+}
+
+void TstAdminDialog::defaultSystemAnswersEveryBodyQuery_data()
+{
+    QTest::addColumn<Params>("system");
+    QTest::newRow("default system") << Params{};
+    QTest::newRow("multi-user Navrods with heads")
+        << Params{{"navrod multiuser", "yes"}, {"navrod multiuser_with_head", "yes"}};
+    // Bodies the seed says nothing of, calibrated since.
+    QTest::newRow("more bodies calibrated")
+        << Params{{"measurementtool number_of_tools", "3"}, {"body number_of_bodies measurementtool", "3"},
+                  {"body calibrated measurementtool b03", "yes"}, {"navrod number_of_devices", "3"},
+                  {"body number_of_bodies navrod", "3"}, {"body calibrated navrod b03", "yes"},
+                  {"body number_of_bodies standard", "4"}, {"body calibrated standard b04", "yes"}};
+}
+
+void TstAdminDialog::defaultSystemAnswersEveryBodyQuery()
+{
+    QFETCH(Params, system);
+    DialogRig rig;
+    // The demo's own system as it stands, at the protocol its seed gives.
+    QVERIFY(rig.startLink(1, 12, system));
+    rig.dlg = std::make_unique<BodyAdministrationDlg>(rig.io.get(), &rig.mainWindow, &rig.versions);
+    QStringList walked;
+    rig.run([&] {
+        QTabWidget *tabs = rig.dlg->ui.tabWidget;
+        for (int i = 0; i < tabs->count(); ++i) {
+            tabs->setCurrentIndex(i);
+            // Selecting a body asks about it again for the dialog's buttons.
+            for (QTableWidget *table : tabs->widget(i)->findChildren<QTableWidget *>()) {
+                if (!table->isVisible())
+                    continue;
+                for (int row = 0; row < table->rowCount(); ++row)
+                    table->setCurrentCell(row, 0);
+                walked << QStringLiteral("%1:%2").arg(table->objectName()).arg(table->rowCount());
+            }
+        }
+    });
+    QStringList boxes;
+    for (const BoxSpy::Box &b : rig.boxes.boxes())
+        boxes << b.title + QLatin1String(": ") + b.text;
+    QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join('\n')));
+    const QStringList errors = rig.events.texts().filter(QRegularExpression(QStringLiteral("Error|Unable")));
+    QVERIFY2(errors.isEmpty(), qPrintable(errors.join('\n')));
+    // Every body type of the system was shown with its bodies.
+    for (const char *type : {"standard", "navrod", "measurementtool", "measurementtool_reference", "fingertracking"})
+        QVERIFY2(rig.lines().contains(QStringLiteral("orvena2 get body calibrated %1 b01").arg(type)), type);
+    QVERIFY2(walked.filter(QRegularExpression(QStringLiteral(":0$"))).isEmpty(), qPrintable(walked.join(' ')));
 }
 
 void TstAdminDialog::module()

@@ -57,6 +57,8 @@ private slots:
     void gates();
     void axisValues_data();
     void axisValues();
+    void axisEntriesBothWays_data();
+    void axisEntriesBothWays();
     void okOnlyWhenChanged();
     void customVectorNotOverwritten();
     void cancelWritesOldValues();
@@ -133,6 +135,49 @@ void TstTrackingDialogs::axisValues()
         QCOMPARE(rig.dlg->ui.comboBox_5dofAxis->currentText(), item);
         QCOMPARE(rig.dlg->ui.label_display5dof->text(), label);
     });
+}
+
+void TstTrackingDialogs::axisEntriesBothWays_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("controllerValue");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("x") << "x" << "1 0 0" << "1.000 0.000 0.000";
+    QTest::newRow("-x") << "-x" << "-1 0 0" << "-1.000 0.000 0.000";
+    QTest::newRow("y") << "y" << "0 1 0" << "0.000 1.000 0.000";
+    QTest::newRow("-y") << "-y" << "0 -1 0" << "0.000 -1.000 0.000";
+    QTest::newRow("z") << "z" << "0 0 1" << "0.000 0.000 1.000";
+    QTest::newRow("-z") << "-z" << "0 0 -1" << "0.000 0.000 -1.000";
+}
+
+void TstTrackingDialogs::axisEntriesBothWays()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, controllerValue);
+    QFETCH(QString, written);
+    TempHome home;
+    TrackingRig rig;
+    QVERIFY(rig.make(1, 12, {{"tracking axis_5dof_central", controllerValue}}));
+    QString shown, label;
+    rig.run([&] {
+        shown = rig.dlg->ui.comboBox_5dofAxis->currentText();
+        label = rig.dlg->ui.label_display5dof->text();
+    });
+    QCOMPARE(shown, item);
+    QCOMPARE(label, QString());
+    // Chosen over a vector that is none of the entries.
+    QVERIFY(rig.sim.setParam("tracking axis_5dof_central", "0.577 0.577 0.577"));
+    rig.run([&] {
+        rig.dlg->ui.comboBox_5dofAxis->setCurrentIndex(-1);
+        rig.dlg->ui.comboBox_5dofAxis->setCurrentText(item);
+        rig.sim.clearLog();
+        QTest::mouseClick(rig.dlg->ui.pushButton_ok, Qt::LeftButton);
+    });
+    QCOMPARE(rig.sets().filter(QStringLiteral("axis_5dof_central")),
+             QStringList{"orvena2 set tracking axis_5dof_central " + written});
+    // What was written reads back as the same entry.
+    rig.run([&] { shown = rig.dlg->ui.comboBox_5dofAxis->currentText(); });
+    QCOMPARE(shown, item);
 }
 
 void TstTrackingDialogs::okOnlyWhenChanged()
