@@ -429,8 +429,8 @@ void TestSystemReportSections::section_data()
                        "  M1 |                                 Probe |          4 | manually calibrated"}
         << none << none;
     QTest::newRow("body name with 8-bit text")
-        << "calbodies" << "1.22" << QStringList{"body desc standard b02 = \"K" + ae + "ltepointer 20" + deg + "\""} << ""
-        << false << QStringList{" B02 |                      K" + ae + "ltepointer 20" + deg + " |          3 | Full"}
+        << "calbodies" << "1.22" << QStringList{"body desc standard b02 = \"K" + ae + "ltepointer 20" + deg + "\""}
+        << "" << false << QStringList{" B02 |                      K" + ae + "ltepointer 20" + deg + " |          3 | Full"}
         << none << none;
     QTest::newRow("name fails, long name")
         << "calbodies" << "1.22"
