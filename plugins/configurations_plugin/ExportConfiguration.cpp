@@ -1,5 +1,7 @@
 #include "ExportConfiguration.h"
 
+#include "ReportText.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -211,7 +213,7 @@ int ExportConfiguration::qText(QString *value, const char *format, ...)
     const int result = ioManager->get_par(buffer, "%s", param);
     if (result == 0) {
         buffer[sizeof buffer - 1] = '\0';
-        *value = QString::fromUtf8(buffer);
+        *value = report::fromController(buffer);
     }
     return result;
 }
@@ -256,7 +258,7 @@ int ExportConfiguration::qLine(QString *reply, const char *format, ...)
     expected += ' ';
     if (qstrncmp(buffer, expected.constData(), uint(expected.size())) != 0)
         return -32;
-    *reply = QString::fromUtf8(buffer);
+    *reply = report::fromController(buffer);
     return 0;
 }
 

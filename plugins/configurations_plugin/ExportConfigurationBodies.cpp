@@ -77,12 +77,12 @@ void ExportConfiguration::exportBodyAdministrationStandartTargets()
                 hybrid = true;
                 const QStringList words = wordsSkip(sensor);
                 device = word(words, 2);
-                if (qText(&model, "inertial sensor_model_desc %s %s", word(words, 0).toUtf8().constData(),
-                          word(words, 1).toUtf8().constData())
+                if (qText(&model, "inertial sensor_model_desc %s %s", wire(word(words, 0)).constData(),
+                          wire(word(words, 1)).constData())
                     != 0)
                     model.clear();
                 QString handeye;
-                if (qText(&handeye, "inertial sensor_handeye %s", sensor.toUtf8().constData()) != 0)
+                if (qText(&handeye, "inertial sensor_handeye %s", wire(sensor).constData()) != 0)
                     handeye = none;
                 full = handeye != none;
             }
@@ -106,7 +106,7 @@ void ExportConfiguration::exportBodyAdministrationStandartTargets()
         QString preset, desc;
         if (qYN(&enabled, "body filter6d_enabled standard b%02d", n) == 0 && enabled
             && qText(&preset, "body filter6d_preset standard b%02d", n) == 0
-            && qText(&desc, "filter6d preset_desc %s", preset.toUtf8().constData()) == 0)
+            && qText(&desc, "filter6d preset_desc %s", wire(preset).constData()) == 0)
             filter = desc;
         w(row({QString::number(n), active, unquote(name), model, device, calibration, filter},
               {4, 7, 24, 27, 12, 15, 0}));
@@ -134,8 +134,8 @@ void ExportConfiguration::exportBodyAdministrationNavrods()
             const QStringList words = wordsSkip(device);
             if (device.startsWith(QLatin1String("bexwpan"))) {
                 serial = word(words, 3).rightJustified(5, QLatin1Char('0'));
-                if (qText(&model, "bexwpan device_model_desc %s %s", word(words, 1).toUtf8().constData(),
-                          word(words, 2).toUtf8().constData())
+                if (qText(&model, "bexwpan device_model_desc %s %s", wire(word(words, 1)).constData(),
+                          wire(word(words, 2)).constData())
                     != 0)
                     model = word(words, 2);
             } else if (device.startsWith(QLatin1String("navrod1"))) {
@@ -158,7 +158,7 @@ void ExportConfiguration::exportBodyAdministrationNavrods()
             QString preset, desc;
             if (qYN(&enabled, "body filter6d_enabled navrod b%02d", n) == 0 && enabled
                 && qText(&preset, "body filter6d_preset navrod b%02d", n) == 0
-                && qText(&desc, "filter6d preset_desc %s", preset.toUtf8().constData()) == 0)
+                && qText(&desc, "filter6d preset_desc %s", wire(preset).constData()) == 0)
                 filter = desc;
         }
         w(row({QStringLiteral("N%1").arg(n), active, model, serial, calibration, filter}, {4, 7, 24, 17, 15, 0}));
@@ -312,7 +312,7 @@ void ExportConfiguration::exportBodyCalibration()
               + QStringLiteral("| "));
             continue;
         }
-        const QByteArray typeWord = type.toUtf8();
+        const QByteArray typeWord = wire(type);
         QString desc;
         const int rd = qText(&desc, "body type_desc %s", typeWord.constData());
         if (rd != 0)
@@ -358,7 +358,7 @@ void ExportConfiguration::exportTargetTypes()
             w(id + QStringLiteral("| ") + cut(error, 30) + QStringLiteral("| ") + error);
             continue;
         }
-        const int rd = qText(&desc, "bodycal target_type_desc %s", type.toUtf8().constData());
+        const int rd = qText(&desc, "bodycal target_type_desc %s", wire(type).constData());
         if (rd != 0)
             desc = errorText(QString(), rd);
         w(id + QStringLiteral("| ") + cut(type, 30) + QStringLiteral("| ") + desc);
@@ -371,7 +371,7 @@ void ExportConfiguration::exportBodyInformations(QList<BodyTypeCount> &types)
     w(QStringLiteral("Bodies:"));
     w(QStringLiteral("-------"));
     for (const BodyTypeCount &record : types) {
-        const QByteArray typeWord = record.type.toUtf8();
+        const QByteArray typeWord = wire(record.type);
         const char *type = typeWord.constData();
         for (int n = 1; n <= qBound(0, record.count, kMaxCount); ++n) {
             QString line = record.type + QLatin1Char(' ') + QString::number(n) + QStringLiteral(": ");
@@ -524,7 +524,7 @@ void ExportConfiguration::export6DofFilterInformations(QString type, int n)
 {
     if ((type != QLatin1String("standard") && type != QLatin1String("navrod")) || !gate(1, 12))
         return;
-    const QByteArray typeWord = type.toUtf8();
+    const QByteArray typeWord = wire(type);
     const char *t = typeWord.constData();
     QString value;
     int r = qText(&value, "body filter6d_enabled %s b%02d", t, n);
@@ -533,7 +533,7 @@ void ExportConfiguration::export6DofFilterInformations(QString type, int n)
     QString desc;
     r = qText(&value, "body filter6d_preset %s b%02d", t, n);
     if (r == 0)
-        r = qText(&desc, "filter6d preset_desc %s", value.toUtf8().constData());
+        r = qText(&desc, "filter6d preset_desc %s", wire(value).constData());
     w(r == 0 ? QStringLiteral("6DOF filter preset: ") + unquote(desc) : errorText(QStringLiteral("6DOF filter preset: "), r));
 
     double number = 0;
@@ -546,6 +546,6 @@ void ExportConfiguration::export6DofFilterInformations(QString type, int n)
 
     r = qText(&value, "body filter6d_mode %s b%02d", t, n);
     if (r == 0)
-        r = qText(&desc, "filter6d mode_desc %s", value.toUtf8().constData());
+        r = qText(&desc, "filter6d mode_desc %s", wire(value).constData());
     w(r == 0 ? QStringLiteral("6DOF filter mode: ") + unquote(desc) : errorText(QStringLiteral("6DOF filter mode: "), r));
 }

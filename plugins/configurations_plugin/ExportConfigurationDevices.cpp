@@ -18,8 +18,6 @@ constexpr double kDegPerRad = 57.29579143313326;
 
 QString two(int n) { return QString::number(n).rightJustified(2, QLatin1Char('0')); }
 
-QByteArray utf8(const QString &text) { return text.toUtf8(); }
-
 // A serial number shown in five places: zero-filled, a longer one whole.
 QString serial5(const QString &serial) { return serial.rightJustified(5, QLatin1Char('0')); }
 
@@ -87,7 +85,7 @@ bool ExportConfiguration::exportCameraBlock(int n)
         return false;
     const QStringList ids = wordsSkip(identity);
     const QString modelId = word(ids, 0);
-    if (!ask(&model, QStringLiteral("Model"), "camera model_desc %s", utf8(modelId)))
+    if (!ask(&model, QStringLiteral("Model"), "camera model_desc %s", wire(modelId)))
         return false;
     w(label(QStringLiteral("Model")) + model + QStringLiteral(" (") + modelId + QLatin1Char(')'));
     w(label(QStringLiteral("Serial")) + word(ids, 1));
@@ -197,7 +195,7 @@ bool ExportConfiguration::exportCameraBlock(int n)
         QString mode;
         if (!ask(&mode, QStringLiteral("Camera mode"), "camera mode c%02d"))
             return false;
-        const int r = qText(&value, "camera mode_desc c%02d %s", n, utf8(mode).constData());
+        const int r = qText(&value, "camera mode_desc c%02d %s", n, wire(mode).constData());
         if (r != 0) {
             w(errorText(label(QStringLiteral("Camera mode description")), r));
             return false;
@@ -225,7 +223,7 @@ bool ExportConfiguration::exportCameraBlock(int n)
         QString setting;
         if (!ask(&setting, QStringLiteral("Display mode"), "camera display_setting c%02d"))
             return false;
-        r = qText(&value, "camera display_setting_desc %s", utf8(setting).constData());
+        r = qText(&value, "camera display_setting_desc %s", wire(setting).constData());
         if (r != 0) {
             w(errorText(label(QStringLiteral("Display mode description")), r));
             return false;
@@ -255,7 +253,7 @@ bool ExportConfiguration::exportCameraBlock(int n)
                     w(prefix + QStringLiteral("master"));
                 } else {
                     if (r == 0)
-                        r = qText(&host, "system hostname_slave %s", utf8(slave).constData());
+                        r = qText(&host, "system hostname_slave %s", wire(slave).constData());
                     w(r == 0 ? prefix + QStringLiteral("slave (") + host + QLatin1Char(' ') + slave + QLatin1Char(')')
                              : errorText(prefix, r));
                 }
@@ -318,7 +316,7 @@ void ExportConfiguration::exportSynccardSettings()
             w(QStringLiteral("------------"));
             w(QStringLiteral("Model ID: ") + word(words, 0));
             w(QStringLiteral("Serial  : ") + word(words, 1));
-            r = qText(&value, "synccard model_desc %s", utf8(word(words, 0)).constData());
+            r = qText(&value, "synccard model_desc %s", wire(word(words, 0)).constData());
             w(r == 0 ? QStringLiteral("Model   : ") + value : errorText(QStringLiteral("Model   : "), r));
             w(QString());
         }
@@ -340,7 +338,7 @@ void ExportConfiguration::exportSynccardSettings()
             if (mode == QLatin1String("none")) {
                 w(QStringLiteral("Active mode: "));
             } else {
-                r = qText(&value, "synccard mode_desc %s", utf8(mode).constData());
+                r = qText(&value, "synccard mode_desc %s", wire(mode).constData());
                 w(r == 0 ? QStringLiteral("Active mode: ") + value : errorText(QStringLiteral("Active mode : "), r));
             }
             w(QStringLiteral("Input frequency : ") + word(words, 1));
@@ -371,7 +369,7 @@ void ExportConfiguration::exportSynccardSettings()
             w(QStringLiteral("Mode description %1: none").arg(i));
             continue;
         }
-        r = qText(&value, "synccard mode_desc %s", utf8(name).constData());
+        r = qText(&value, "synccard mode_desc %s", wire(name).constData());
         if (r == 0) {
             w(QStringLiteral("Mode description %1: ").arg(i) + value);
         } else {
@@ -527,9 +525,9 @@ void ExportConfiguration::exportRadioEntries(bool transceivers)
             continue;
         }
         const QStringList words = wordsKeep(identity);
-        const QByteArray vendor = utf8(word(words, 0));
-        const QByteArray model = utf8(word(words, 1));
-        const QByteArray serial = utf8(word(words, 2));
+        const QByteArray vendor = wire(word(words, 0));
+        const QByteArray model = wire(word(words, 1));
+        const QByteArray serial = wire(word(words, 2));
         r = qText(&value, "bexwpan %s_vendor_desc %s", kind, vendor.constData());
         if (r != 0) {
             w(label(QStringLiteral("Vendor ID")) + word(words, 0));
@@ -621,8 +619,8 @@ void ExportConfiguration::exportTrackingSettings()
                                 r));
                     continue;
                 }
-                r = presets ? qText(&desc, "filter6d preset_desc %s", utf8(id).constData())
-                            : qText(&desc, "filter6d mode_desc %s", utf8(id).constData());
+                r = presets ? qText(&desc, "filter6d preset_desc %s", wire(id).constData())
+                            : qText(&desc, "filter6d mode_desc %s", wire(id).constData());
                 w(r == 0 ? itemLabel + unquote(desc) : errorText(itemLabel, r));
             }
         }
@@ -720,7 +718,7 @@ void ExportConfiguration::exportOutputSettings()
             const QString typeCell = r == 0 ? type : errorText(QString(), r);
             if (r != 0)
                 type.clear();
-            const QByteArray typeWord = utf8(type);
+            const QByteArray typeWord = wire(type);
             r = qText(&desc, "output type_desc %s", typeWord.constData());
             if (r != 0)
                 desc = errorText(QString(), r);
@@ -798,7 +796,7 @@ void ExportConfiguration::exportNavrodSettings()
         const QString deviceCell = QStringList{word(words, 1), word(words, 2), word(words, 3)}.join(QLatin1Char(' '));
         QString desc;
         r = qText(&desc, "bexwpan device_model_desc %s",
-                  utf8(word(words, 1) + QLatin1Char(' ') + word(words, 2)).constData());
+                  wire(word(words, 1) + QLatin1Char(' ') + word(words, 2)).constData());
         if (r != 0)
             desc = errorText(QString(), r);
         QString hasParam = QStringLiteral("no"), maxGroups, groups, maxFlash, flash;
@@ -842,11 +840,11 @@ void ExportConfiguration::exportNavrodSettings()
                 w(errorText(QStringLiteral("Serial port: "), r));
                 continue;
             }
-            const QByteArray entry = utf8(port) + ' ';
+            const QByteArray entry = wire(port) + ' ';
             if (list.size() + entry.size() <= 199)
                 list += entry;
         }
-        w(QStringLiteral("Serial ports: ") + QString::fromUtf8(list));
+        w(QStringLiteral("Serial ports: ") + fromController(list));
     }
     int devices = 0;
     r = qInt(&devices, "navrod number_of_bexwpan_devices");
@@ -864,8 +862,8 @@ void ExportConfiguration::exportNavrodSettings()
             }
             const QStringList words = wordsKeep(device);
             if (device != QLatin1String("none")) {
-                r = qText(&desc, "bexwpan device_model_desc %s %s", utf8(word(words, 0)).constData(),
-                          utf8(word(words, 1)).constData());
+                r = qText(&desc, "bexwpan device_model_desc %s %s", wire(word(words, 0)).constData(),
+                          wire(word(words, 1)).constData());
                 if (r != 0)
                     desc = errorText(QString(), r);
             }
@@ -968,11 +966,11 @@ void ExportConfiguration::exportMeasurementToolSettings()
                 w(QStringLiteral("BEX radio device vendor model serial: ") + words.mid(1).join(QLatin1Char(' ')));
                 QString desc;
                 const QString vendorLabel = QStringLiteral("BEX radio device vendor description : ");
-                r = qText(&desc, "bexwpan device_vendor_desc %s", utf8(word(words, 1)).constData());
+                r = qText(&desc, "bexwpan device_vendor_desc %s", wire(word(words, 1)).constData());
                 w(r == 0 ? vendorLabel + desc : errorText(vendorLabel, r));
                 const QString modelLabel = QStringLiteral("BEX radio device model description  : ");
                 r = qText(&desc, "bexwpan device_model_desc %s",
-                          utf8(word(words, 1) + QLatin1Char(' ') + word(words, 2)).constData());
+                          wire(word(words, 1) + QLatin1Char(' ') + word(words, 2)).constData());
                 w(r == 0 ? modelLabel + desc : errorText(modelLabel, r));
                 w(QStringLiteral("BEX radio device serial number      : ") + serial5(word(words, 3)));
             }
@@ -1098,7 +1096,7 @@ void ExportConfiguration::exportRoomCalibrationStaticCameras()
             const QStringList words = wordsKeep(reply);
             const QString modelId = word(words, 5);
             serial = word(words, 6);
-            if (qLine(&reply, "orvena2 get camera model_desc %s", utf8(modelId).constData()) == 0)
+            if (qLine(&reply, "orvena2 get camera model_desc %s", wire(modelId).constData()) == 0)
                 model = unquote(word(wordsKeep(reply), 5));
         }
         QString fixedText;
@@ -1214,7 +1212,7 @@ void ExportConfiguration::exportRoomCalibrationCameraResidualsIdent()
                 w(errorText(QStringLiteral("Last room calibration camera model/serial: "), r));
             } else {
                 words = wordsKeep(ident);
-                r = qText(&desc, "camera model_desc %s", utf8(word(words, 0)).constData());
+                r = qText(&desc, "camera model_desc %s", wire(word(words, 0)).constData());
                 if (r != 0) {
                     desc.clear();
                     w(errorText(QStringLiteral("Last room calibration camera model description: "), r));
@@ -1451,7 +1449,7 @@ void ExportConfiguration::exportFingerTrackingSettings()
             const QStringList words = wordsKeep(device);
             serial = serial5(word(words, 3));
             if (qText(&model, "bexwpan device_model_desc %s",
-                      utf8(word(words, 1) + QLatin1Char(' ') + word(words, 2)).constData())
+                      wire(word(words, 1) + QLatin1Char(' ') + word(words, 2)).constData())
                 != 0)
                 model.clear();
         }
@@ -1462,7 +1460,7 @@ void ExportConfiguration::exportFingerTrackingSettings()
         } else if (geometryId == QLatin1String("none")) {
             geometry = geometryId;
         } else {
-            const QByteArray gid = utf8(geometryId);
+            const QByteArray gid = wire(geometryId);
             r = qText(&geometry, "fingertracking hand_geometry_desc %s", gid.constData());
             if (r != 0) {
                 geometry = QStringLiteral("error ") + QString::number(r);
@@ -1499,7 +1497,7 @@ void ExportConfiguration::exportHandgeometry(QString *idOut, int index)
     }
     if (idOut)
         *idOut = id;
-    const QByteArray gid = utf8(id);
+    const QByteArray gid = wire(id);
     const char *g = gid.constData();
     static const char *const rows[][2] = {
         {"fingertracking hand_geometry_available %s", "Available: "},
@@ -1592,7 +1590,7 @@ void ExportConfiguration::exportThimblesets()
             id.clear();
             w(errorText(QStringLiteral("Thimble set name: "), r));
         }
-        const QByteArray sid = utf8(id);
+        const QByteArray sid = wire(id);
         r = qText(&value, "fingertracking thimble_set_available %s", sid.constData());
         w(r == 0 ? QStringLiteral("Available   : ") + value : errorText(QStringLiteral("Thimble set availble: "), r));
         r = qText(&value, "fingertracking thimble_set_desc %s", sid.constData());
@@ -1638,14 +1636,14 @@ void ExportConfiguration::exportHandgeometryAssignments(int hands, int geometrie
             w(QStringLiteral("Hand geometry of body%1: Error %2").arg(i).arg(r));
         }
         if (id != QLatin1String("none")) {
-            r = qText(&value, "fingertracking body_of_hand_geometry %s", utf8(id).constData());
+            r = qText(&value, "fingertracking body_of_hand_geometry %s", wire(id).constData());
             w(r == 0 ? QStringLiteral("Body of hand geometry ") + id + QStringLiteral(" : ") + value
                      : QStringLiteral("Body of hand geometry ") + id + QStringLiteral(": Error ") + QString::number(r));
         }
         for (int j = 1; j <= qBound(0, geometries, kMaxCount); ++j) {
             if (qText(&id, "fingertracking hand_geometry t%2.2d", j) != 0)
                 continue;
-            r = qText(&value, "fingertracking hand_geometry_for_body_available b%2.2d %s", i, utf8(id).constData());
+            r = qText(&value, "fingertracking hand_geometry_for_body_available b%2.2d %s", i, wire(id).constData());
             const QString head = QStringLiteral("Hand geometry ") + id + QStringLiteral(" for body b0") + QString::number(i)
                                  + QStringLiteral(" available: ");
             w(r == 0 ? head + value : errorText(head, r));
@@ -1696,7 +1694,7 @@ void ExportConfiguration::exportTactileSettings()
             continue;
         }
         const QStringList words = wordsKeep(value);
-        const QByteArray vendor = utf8(word(words, 1)), model = utf8(word(words, 2)), serial = utf8(word(words, 3));
+        const QByteArray vendor = wire(word(words, 1)), model = wire(word(words, 2)), serial = wire(word(words, 3));
         QString desc;
         if (qText(&desc, "bexwpan device_model_desc %s %s", vendor.constData(), model.constData()) != 0)
             desc = QStringLiteral("Error");
@@ -1782,7 +1780,7 @@ void ExportConfiguration::exportInertialEntry(const char *kind, int number)
         return;
     }
     const QStringList words = wordsKeep(identity);
-    const QByteArray vendor = utf8(word(words, 0)), model = utf8(word(words, 1)), serial = utf8(word(words, 2));
+    const QByteArray vendor = wire(word(words, 0)), model = wire(word(words, 1)), serial = wire(word(words, 2));
     r = qText(&value, "inertial %s_vendor_desc %s", kind, vendor.constData());
     if (r != 0) {
         w(label("Vendor ID") + word(words, 0));

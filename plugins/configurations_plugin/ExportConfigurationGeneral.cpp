@@ -251,7 +251,7 @@ QList<ConfigurationInfo> ExportConfiguration::getConfigInformations()
         bool password = false;
         if (qText(&id, "config config t%02d", i) != 0)
             continue;
-        const QByteArray idWord = id.toUtf8();
+        const QByteArray idWord = wire(id);
         if (qText(&desc, "config desc_of_config %s", idWord.constData()) != 0
             || qText(&owner, "config owner_of_config %s", idWord.constData()) != 0
             || qYN(&password, "config config_has_password %s", idWord.constData()) != 0)
@@ -339,7 +339,7 @@ void ExportConfiguration::exportHardwareInfo()
             w(QString(70, QLatin1Char('-')));
             w(columns(QStringLiteral("Motherboard"), QStringLiteral("<ERROR>")));
         } else {
-            w(QString(qMax(70, board.toUtf8().size() + 31), QLatin1Char('-')));
+            w(QString(qMax(70, wire(board).size() + 31), QLatin1Char('-')));
             w(columns(QStringLiteral("Motherboard"), unquote(board)));
         }
     }
@@ -413,7 +413,7 @@ void ExportConfiguration::exportCascadeInfo()
             continue;
         }
         line(QStringLiteral("IP address"), 16, address);
-        const QByteArray addr = address.toUtf8();
+        const QByteArray addr = wire(address);
         QString available;
         r = qText(&available, "cascade connected_slave_available %s", addr.constData());
         if (r != 0) {

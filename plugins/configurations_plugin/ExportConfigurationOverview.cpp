@@ -110,7 +110,7 @@ void ExportConfiguration::exportSystemOverviewFirstSummary(QString *coordinateTy
             QString text;
             if (mode != QLatin1String("none")) {
                 QString desc;
-                text = qText(&desc, "synccard mode_desc %s", mode.toUtf8().constData()) == 0 ? unquote(desc) : error;
+                text = qText(&desc, "synccard mode_desc %s", wire(mode).constData()) == 0 ? unquote(desc) : error;
             } else {
                 QString source;
                 if (qText(&source, "synccard source d01") != 0)
@@ -163,7 +163,7 @@ void ExportConfiguration::exportSystemOverviewCameras(const QString &coordinateT
         if (qText(&identity, "camera camera c%02d", n) == 0) {
             const QStringList words = wordsSkip(identity);
             serial = word(words, 1);
-            if (qText(&type, "camera model_desc %s", word(words, 0).toUtf8().constData()) != 0)
+            if (qText(&type, "camera model_desc %s", wire(word(words, 0)).constData()) != 0)
                 type.clear();
             type = unquote(type);
         }
@@ -305,7 +305,7 @@ QString ExportConfiguration::getBodyCalibrationStatus(const char *type, int n)
             sensor = none;
         if (sensor != none) {
             QString handeye;
-            if (qText(&handeye, "inertial sensor_handeye %s", sensor.toUtf8().constData()) != 0)
+            if (qText(&handeye, "inertial sensor_handeye %s", wire(sensor).constData()) != 0)
                 handeye = none;
             full = handeye != none;
         }

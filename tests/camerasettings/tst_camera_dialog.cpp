@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTableView>
@@ -63,6 +64,8 @@ private slots:
     void readingOnTheWire();
     void lostCameras();
     void pageWritesExactlyTheChanges();
+    void cameraModeList_data();
+    void cameraModeList();
     void cancelWritesNothing();
     void overviewWrites();
     void modulatedFlashSwitch_data();
@@ -322,6 +325,54 @@ void TestCameraDialog::pageWritesExactlyTheChanges()
     QCOMPARE(rig.boxes.count(), 0);
     QCOMPARE(rig.events.count(), 0);
     QVERIFY(!rig.dlg->isVisible());
+}
+
+// A page's camera mode list: the Controller's modes, its current one chosen,
+// and the operator's choice written on OK. Camera modes come with protocol
+// 1.15; a 1.12 Controller (the demo's) has none, whatever its cameras could do.
+void TestCameraDialog::cameraModeList_data()
+{
+    QTest::addColumn<int>("minor");
+    QTest::addColumn<QStringList>("modes");   // item texts; none: the list stays empty and disabled
+    QTest::addColumn<QString>("current");     // user data of the current item
+    QTest::newRow("1.21: the third mode current")
+        << 21 << QStringList{"Standard", "High speed", "High resolution"} << "m03";
+    QTest::newRow("1.12: no camera modes") << 12 << QStringList() << QString();
+}
+
+void TestCameraDialog::cameraModeList()
+{
+    QFETCH(int, minor);
+    QFETCH(QStringList, modes);
+    QFETCH(QString, current);
+
+    CameraRig rig;
+    QVERIFY(rig.start(1, minor, threeCameras() + Params{p("camera mode c01", "m03")}));
+    rig.createDialog();
+    const int result = rig.open([&] {
+        rig.dlg->tabWidget->setCurrentIndex(1);
+        CameraWdg *page = rig.page(0);
+        QComboBox *box = page->comboBox_cameraMode;
+        QVERIFY(box->isVisible());
+        QCOMPARE(box->isEnabled(), !modes.isEmpty());
+        QCOMPARE(page->label_cameraMode->isEnabled(), !modes.isEmpty());
+        QStringList texts;
+        for (int i = 0; i < box->count(); ++i) {
+            texts << box->itemText(i);
+            QCOMPARE(box->itemData(i).toString(), QStringLiteral("m%1").arg(i + 1, 2, 10, QLatin1Char('0')));
+        }
+        QCOMPARE(texts, modes);
+        QCOMPARE(box->currentData().toString(), current);
+        QCOMPARE(rig.cell(0, col_cameraModeData).toString(), current);
+        if (!modes.isEmpty()) {
+            box->setCurrentIndex(box->findData(QStringLiteral("m02")));
+            QCOMPARE(rig.cell(0, col_cameraMode).toString(), QStringLiteral("High speed"));
+        }
+        rig.dlg->btnOk->click();
+    });
+    QCOMPARE(result, int(QDialog::Accepted));
+    const QStringList sent = rig.setLines().filter(QRegularExpression("^orvena2 set camera mode "));
+    QCOMPARE(sent, modes.isEmpty() ? QStringList() : QStringList{"orvena2 set camera mode c01 m02"});
 }
 
 void TestCameraDialog::cancelWritesNothing()

@@ -244,6 +244,13 @@ void TestSystemReportSections::section_data()
     QTest::newRow("motherboard 39 bytes") << "hardware" << "1.22" << QStringList{"system extra motherboard = " + mb39} << ""
                                           << false << QStringList{QString(70, '-'), "Motherboard                   | " + mb39}
                                           << none << none;
+    // The Controller's 8-bit text (Latin-1) lands in the file as UTF-8; the
+    // rule counts one per character, as the Controller sent one byte each.
+    const QString ae(QChar(0xE4)), deg(QChar(0xB0));
+    const QString board8 = "Mainboard K" + ae + "ltekammer -20" + deg + "C rev 2.01 (lab 4)";
+    QTest::newRow("motherboard with 8-bit text")
+        << "hardware" << "1.22" << QStringList{"system extra motherboard = \"" + board8 + "\""} << "" << false
+        << QStringList{QString(77, '-'), "Motherboard                   | " + board8} << none << none;
     QTest::newRow("motherboard fails") << "hardware" << "1.22" << QStringList{"system extra motherboard = !err"} << ""
                                        << false << QStringList{QString(70, '-'), "Motherboard                   | <ERROR>"}
                                        << none << none;
@@ -421,6 +428,10 @@ void TestSystemReportSections::section_data()
                        "Error: Cannot get number of navrod bodies",
                        "  M1 |                                 Probe |          4 | manually calibrated"}
         << none << none;
+    QTest::newRow("body name with 8-bit text")
+        << "calbodies" << "1.22" << QStringList{"body desc standard b02 = \"K" + ae + "ltepointer 20" + deg + "\""}
+        << "" << false << QStringList{" B02 |                      K" + ae + "ltepointer 20" + deg + " |          3 | Full"}
+        << none << none;
     QTest::newRow("name fails, long name")
         << "calbodies" << "1.22"
         << QStringList{"body desc standard b01 = !err", "body desc standard b02 = \"A body name that is longer than the column\""}
@@ -545,6 +556,10 @@ void TestSystemReportSections::section_data()
     QTest::newRow("chip size no number ends the block")
         << "camera" << "1.22" << QStringList{"camera sensor_pixel_horizontal c01 = wide"} << "" << false
         << QStringList{"Chip size (horizontal / vertical): wide / 1024", "Camera c02:"} << none << none;
+    QTest::newRow("8-bit mode word goes back as received")
+        << "camera" << "1.22"
+        << QStringList{"camera mode c01 = m" + ae, "camera mode_desc c01 m" + ae + " = \"K" + ae + "lte\""} << ""
+        << false << QStringList{"Mode: \"K" + ae + "lte\""} << none << none;
     QTest::newRow("failing version: next heading at once")
         << "camera" << "1.22" << QStringList{"camera version c01 = !err"} << "" << false
         << QStringList{c01, "-----------", "Model  : \"LUXIRA5\" (0901)", "Serial : 10231", "Version: Error -32",

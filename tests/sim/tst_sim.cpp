@@ -10,6 +10,8 @@
 #include <QUdpSocket>
 #include <QtTest>
 
+#include <cmath>
+
 namespace {
 
 using Exchange = QPair<QByteArray, QByteArray>;   // command, expected reply (both without NUL)
@@ -128,6 +130,8 @@ private slots:
 
     void defaultSeedAnswersStartupQueries_data();
     void defaultSeedAnswersStartupQueries();
+    void defaultSeedCamerasStandInTheRoom_data();
+    void defaultSeedCamerasStandInTheRoom();
     void framing_data();
     void framing();
     void protocol_data();
@@ -152,9 +156,22 @@ private slots:
     void processExitCodes();
 
 private:
+    QByteArray askDefault(const QByteArray &line);
+
     SimFixture sim_;
     SimFixture defaultSim_;
 };
+
+// One query to the default system, as scripts/run starts it (started on first use).
+QByteArray TestSim::askDefault(const QByteArray &line)
+{
+    if (!defaultSim_.isRunning() && !defaultSim_.start())
+        return "no sim: " + defaultSim_.lastError().toLatin1();
+    Client c;
+    if (!c.connectTo(defaultSim_))
+        return "no connection";
+    return c.ask(line);
+}
 
 void TestSim::initTestCase()
 {
@@ -213,12 +230,7 @@ void TestSim::defaultSeedAnswersStartupQueries()
     QFETCH(QByteArray, parameter);
     QFETCH(QByteArray, value);
 
-    SimFixture &plain = defaultSim_;   // the default seed, as scripts/run starts it
-    if (!plain.isRunning())
-        QVERIFY2(plain.start(), qPrintable(plain.lastError()));
-    Client c;
-    QVERIFY(c.connectTo(plain));
-    const QByteArray reply = c.ask("orvena2 get " + parameter);
+    const QByteArray reply = askDefault("orvena2 get " + parameter);
     const QByteArray prefix = "orvena2 set " + parameter + ' ';
     QVERIFY2(reply.startsWith(prefix), reply.constData());
     if (!value.isEmpty())
@@ -230,9 +242,54 @@ void TestSim::defaultSeedAnswersStartupQueries()
         // The reconnect probe compares the whole datagram, NUL included.
         QUdpSocket u;
         QVERIFY(u.bind(QHostAddress(QHostAddress::LocalHost), 0));
-        u.writeDatagram(QByteArray("orvena2 get system access", 26), QHostAddress(plain.address()), plain.port());
+        u.writeDatagram(QByteArray("orvena2 get system access", 26), QHostAddress(defaultSim_.address()),
+                        defaultSim_.port());
         QCOMPARE(nextDatagram(u).data(), QByteArray("orvena2 set system access full", 31));
     }
+}
+
+void TestSim::defaultSeedCamerasStandInTheRoom_data()
+{
+    QTest::addColumn<QByteArray>("parameter");
+    // The active configuration's poses, and the new ones a room calibration
+    // hands over into it: both "x y z" in mm, then the rotation row by row.
+    for (const char *p : {"tracking room", "roomcal new"})
+        for (const char *c : {"c01", "c02", "c03", "c04"}) {
+            const QByteArray parameter = QByteArray(p) + ' ' + c;
+            QTest::newRow(parameter.constData()) << parameter;
+        }
+}
+
+void TestSim::defaultSeedCamerasStandInTheRoom()
+{
+    QFETCH(QByteArray, parameter);
+
+    const QByteArray reply = askDefault("orvena2 get " + parameter);
+    const QByteArray prefix = "orvena2 set " + parameter + ' ';
+    QVERIFY2(reply.startsWith(prefix), reply.constData());
+    const QList<QByteArray> words = reply.mid(prefix.size()).split(' ');
+    QCOMPARE(words.size(), 12);
+    double v[12];
+    for (int i = 0; i < 12; ++i) {
+        bool ok = false;
+        v[i] = words.at(i).toDouble(&ok);
+        QVERIFY2(ok, words.at(i).constData());
+    }
+
+    // Cameras hang metres away from the origin, not a millimetre.
+    const double distance = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    QVERIFY2(distance > 1000.0 && distance < 20000.0, qPrintable(QString::number(distance)));
+    // The nine values after it are a proper rotation.
+    const double *r = v + 3;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            const double dot = r[3 * i] * r[3 * j] + r[3 * i + 1] * r[3 * j + 1] + r[3 * i + 2] * r[3 * j + 2];
+            QVERIFY2(std::abs(dot - (i == j ? 1.0 : 0.0)) < 1e-3,
+                     qPrintable(QString("rows %1 %2: %3").arg(i).arg(j).arg(dot)));
+        }
+    const double det = r[0] * (r[4] * r[8] - r[5] * r[7]) - r[1] * (r[3] * r[8] - r[5] * r[6])
+                       + r[2] * (r[3] * r[7] - r[4] * r[6]);
+    QVERIFY2(std::abs(det - 1.0) < 1e-3, qPrintable(QString::number(det)));
 }
 
 // ---- framing and plain protocol

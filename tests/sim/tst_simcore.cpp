@@ -282,8 +282,8 @@ void TestSimCore::roomCalibration()
 cal available room = yes
 cal step_duration room s01 = 30.0
 roomcal duration = 30.0
-roomcal new c01 = 1 0 0 0 1 0 0 0 1 10 20 30
-roomcal new c02 = 0 1 0 1 0 0 0 0 1 40 50 60
+roomcal new c01 = 10 20 30 1 0 0 0 1 0 0 0 1
+roomcal new c02 = 40 50 60 0 1 0 1 0 0 0 0 1
 [config standard]
 tracking room c01 = none
 tracking room c02 = none
@@ -325,7 +325,7 @@ tracking room c02 = none
     // The take-over lands in the active configuration only.
     QCOMPARE(run(sim, "orvena2 roomcal accept_new_calibration"), QByteArray("orvena2 ok"));
     QCOMPARE(sim.store().configurationValue("standard", "tracking room c02").value_or("?"),
-             QByteArray("0 1 0 1 0 0 0 0 1 40 50 60"));
+             QByteArray("40 50 60 0 1 0 1 0 0 0 0 1"));
     QCOMPARE(sim.store().configurationValue("other", "tracking room c01").value_or("?"), QByteArray("none"));
     QVERIFY(QRegularExpression("^'\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d'$")
                 .match(QString::fromLatin1(sim.store().value("roomcal last_date").value_or("?")))
