@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "BackendVersions.h"
+#include "ColumnFit.h"
 #include "IOManager.h"
 #include "SettingsLink.h"
 
@@ -114,10 +115,13 @@ void FingertrackingDataDisplay::setupTreeViewWidget()
     t->setHeaderLabels({"hand ID", "hand geometry", "x [mm]", "y [mm]", "z [mm]", "rx [deg]", "ry [deg]", "rz [deg]", ""});
     for (int c = 0; c < 9; ++c)
         t->headerItem()->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
-    t->setColumnWidth(0, 100);
-    t->setColumnWidth(1, 100);
+    // The designed widths, wider where a title or the widest value needs it:
+    // the right-aligned titles must not run into each other.
+    QHeaderView *h = t->header();
+    columnfit::fit(t, h, 0, 100, {"H40", "thumb", "index", "middle", "ring", "small"});
+    columnfit::fit(t, h, 1, 100);
     for (int c = 2; c <= 7; ++c)
-        t->setColumnWidth(c, 80);
+        columnfit::fit(t, h, c, 80, {c <= 4 ? columnfit::widestCoordinate() : columnfit::widestAngle()});
 }
 
 void FingertrackingDataDisplay::update_radioButton_hand()
