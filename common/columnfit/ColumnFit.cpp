@@ -17,6 +17,10 @@ int headerWidth(const QHeaderView *header, int section)
     const QString title = model->headerData(section, header->orientation()).toString();
     if (title.isEmpty())
         return 0;
+    // A style sheet sets the header's font when it is polished: from the
+    // window down, so that a sheet set on an ancestor applies.
+    header->window()->ensurePolished();
+    header->ensurePolished();
     const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
     return qMax(header->fontMetrics().horizontalAdvance(title) + 2 * margin, header->sectionSizeHint(section));
 }
@@ -25,6 +29,8 @@ int valueWidth(const QAbstractItemView *view, const QString &text)
 {
     if (text.isEmpty())
         return 0;
+    view->window()->ensurePolished();
+    view->ensurePolished();
     // The item delegate keeps this margin on both sides of a cell's text.
     const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
     return view->fontMetrics().horizontalAdvance(text) + 2 * margin;

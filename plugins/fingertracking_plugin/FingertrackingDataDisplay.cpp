@@ -56,7 +56,6 @@ FingertrackingDataDisplay::FingertrackingDataDisplay(IOManager *link, QWidget *p
     connect(&updateTimer, &QTimer::timeout, this, &FingertrackingDataDisplay::onUpdateDataDisplay);
     loadSettings();
     update_radioButton_hand();
-    ui.treeWidget->setStyleSheet(QStringLiteral("QTreeWidget::item{height: 20px;}"));
 }
 
 FingertrackingDataDisplay::~FingertrackingDataDisplay()
@@ -86,6 +85,8 @@ void FingertrackingDataDisplay::report(const QString &text)
 void FingertrackingDataDisplay::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    // In its dock the display may have got other fonts.
+    fitColumns();
     if (link && !registeredGl) {
         link->register_request("gl", this);
         registeredGl = true;
@@ -115,13 +116,25 @@ void FingertrackingDataDisplay::setupTreeViewWidget()
     t->setHeaderLabels({"hand ID", "hand geometry", "x [mm]", "y [mm]", "z [mm]", "rx [deg]", "ry [deg]", "rz [deg]", ""});
     for (int c = 0; c < 9; ++c)
         t->headerItem()->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
-    // The designed widths, wider where a title or the widest value needs it:
-    // the right-aligned titles must not run into each other.
-    QHeaderView *h = t->header();
-    columnfit::fit(t, h, 0, 100, {"H40", "thumb", "index", "middle", "ring", "small"});
-    columnfit::fit(t, h, 1, 100);
+    t->setColumnWidth(0, 100);
+    t->setColumnWidth(1, 100);
     for (int c = 2; c <= 7; ++c)
-        columnfit::fit(t, h, c, 80, {c <= 4 ? columnfit::widestCoordinate() : columnfit::widestAngle()});
+        t->setColumnWidth(c, 80);
+    // The tree's style sheet comes first, as it sets the header's font.
+    t->setStyleSheet(QStringLiteral("QTreeWidget::item{height: 20px;}"));
+    fitColumns();
+}
+
+// Widens the columns where a title or the widest value needs it: the
+// right-aligned titles must not run into each other.
+void FingertrackingDataDisplay::fitColumns()
+{
+    QTreeWidget *t = ui.treeWidget;
+    QHeaderView *h = t->header();
+    columnfit::fit(t, h, 0, h->sectionSize(0), {"H40", "thumb", "index", "middle", "ring", "small"});
+    columnfit::fit(t, h, 1, h->sectionSize(1));
+    for (int c = 2; c <= 7; ++c)
+        columnfit::fit(t, h, c, h->sectionSize(c), {c <= 4 ? columnfit::widestCoordinate() : columnfit::widestAngle()});
 }
 
 void FingertrackingDataDisplay::update_radioButton_hand()

@@ -14,6 +14,9 @@
 inline QString columnCuts(const QAbstractItemView *view, const QHeaderView *header, int column,
                           const QString &value = QString())
 {
+    // The fonts the texts are drawn with: a style sheet sets them at polish.
+    header->ensurePolished();
+    view->ensurePolished();
     const int width = header->sectionSize(column);
     const QString title = header->model()->headerData(column, header->orientation()).toString();
     const int headerMargins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
