@@ -1,5 +1,7 @@
 #include "ConfigLoadDlg.h"
 
+#include "ColumnFit.h"
+
 #include <QAbstractMessageHandler>
 #include <QDir>
 #include <QFile>
@@ -49,6 +51,14 @@ int ConfigLoadDlg::_dat2ascii(char *text, const unsigned char *data, int count)
 void ConfigLoadDlg::set_existing_config(QList<configuration_struct> configs)
 {
     existing_configs = configs;
+}
+
+// An equal share each, unless that cuts a title or a description.
+static void fitColumns(QTableWidget *table)
+{
+    const int columns = table->columnCount();
+    if (columns > 0)
+        columnfit::fitShares(table, table->horizontalHeader(), {table->width() / columns - 2});
 }
 
 void ConfigLoadDlg::setupTableWidget()
@@ -198,6 +208,8 @@ void ConfigLoadDlg::updateTableWidget()
             table->setItem(i, col, items[col]);
     }
     table->setColumnHidden(kStatusColumn, !anyLocked);
+    // The dialog is reused: new descriptions need room without a resize.
+    fitColumns(table);
     table->setFocus();
 }
 
@@ -250,12 +262,7 @@ void ConfigLoadDlg::on_pushButton_exit_clicked()
 
 void ConfigLoadDlg::resizeEvent(QResizeEvent *event)
 {
-    const int columns = ui.tableWidget->columnCount();
-    if (columns > 0) {
-        const int width = ui.tableWidget->width() / columns - 2;
-        for (int c = 0; c < columns; ++c)
-            ui.tableWidget->setColumnWidth(c, width);
-    }
+    fitColumns(ui.tableWidget);
     QDialog::resizeEvent(event);
 }
 

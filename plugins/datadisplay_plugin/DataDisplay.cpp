@@ -7,6 +7,7 @@
 
 #include "BackendVersions.h"
 #include "BexTableWidget.h"
+#include "ColumnFit.h"
 #include "DisplayAngles.h"
 #include "IOManager.h"
 #include "ui_DataDisplayWidget.h"
@@ -422,6 +423,16 @@ void DataDisplay::onUpdateFilterActiveStatus(int iBodyIdx)
 
 // ---- tables
 
+// Widens the x, y, z (and rx, ry, rz) columns from `first` on to the widest
+// number they show.
+static void fitValueColumns(QTableWidget *t, int first)
+{
+    QHeaderView *h = t->horizontalHeader();
+    for (int c = first; c < first + 6 && c < t->columnCount(); ++c)
+        columnfit::fit(t, h, c, t->columnWidth(c),
+                       {c < first + 3 ? columnfit::widestCoordinate() : columnfit::widestAngle()});
+}
+
 void DataDisplay::setupTableWidget6di()
 {
     QTableWidget *t = ui->tableWidget6d;
@@ -439,12 +450,15 @@ void DataDisplay::setupTableWidget6di()
     t->resizeColumnsToContents();
     for (int c = 1; c < kBodyColumns; ++c)
         t->setColumnWidth(c, t->columnWidth(c) + 20);
+    fitValueColumns(t, 4);
     t->verticalHeader()->setDefaultSectionSize(20);
     t->verticalHeader()->hide();
     for (int c : {3, 10, 11})
         t->setColumnHidden(c, true);
     if (!protocolAtLeast(1, 12))
         t->setColumnHidden(2, true);
+    // The columns stay in view: the marker table beside gives way instead.
+    columnfit::keepColumnsInView(t, t->horizontalHeader());
 }
 
 void DataDisplay::setupTableWidget3d()
@@ -465,6 +479,7 @@ void DataDisplay::setupTableWidget3d()
     t->resizeColumnsToContents();
     for (int c = 0; c < kMarkerColumns; ++c)
         t->setColumnWidth(c, t->columnWidth(c) + 20);
+    fitValueColumns(t, 1);
     t->setMaximumWidth(t->columnWidth(0) + t->columnWidth(1) + 2 * t->columnWidth(2) + 20);
     t->setRowCount(0);
 }

@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "BackendVersions.h"
+#include "ColumnFit.h"
 #include "IOManager.h"
 #include "SettingsLink.h"
 
@@ -55,7 +56,6 @@ FingertrackingDataDisplay::FingertrackingDataDisplay(IOManager *link, QWidget *p
     connect(&updateTimer, &QTimer::timeout, this, &FingertrackingDataDisplay::onUpdateDataDisplay);
     loadSettings();
     update_radioButton_hand();
-    ui.treeWidget->setStyleSheet(QStringLiteral("QTreeWidget::item{height: 20px;}"));
 }
 
 FingertrackingDataDisplay::~FingertrackingDataDisplay()
@@ -85,6 +85,8 @@ void FingertrackingDataDisplay::report(const QString &text)
 void FingertrackingDataDisplay::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    // In its dock the display may have got other fonts.
+    fitColumns();
     if (link && !registeredGl) {
         link->register_request("gl", this);
         registeredGl = true;
@@ -118,6 +120,21 @@ void FingertrackingDataDisplay::setupTreeViewWidget()
     t->setColumnWidth(1, 100);
     for (int c = 2; c <= 7; ++c)
         t->setColumnWidth(c, 80);
+    // The tree's style sheet comes first, as it sets the header's font.
+    t->setStyleSheet(QStringLiteral("QTreeWidget::item{height: 20px;}"));
+    fitColumns();
+}
+
+// Widens the columns where a title or the widest value needs it: the
+// right-aligned titles must not run into each other.
+void FingertrackingDataDisplay::fitColumns()
+{
+    QTreeWidget *t = ui.treeWidget;
+    QHeaderView *h = t->header();
+    columnfit::fit(t, h, 0, h->sectionSize(0), {"H40", "thumb", "index", "middle", "ring", "small"});
+    columnfit::fit(t, h, 1, h->sectionSize(1));
+    for (int c = 2; c <= 7; ++c)
+        columnfit::fit(t, h, c, h->sectionSize(c), {c <= 4 ? columnfit::widestCoordinate() : columnfit::widestAngle()});
 }
 
 void FingertrackingDataDisplay::update_radioButton_hand()

@@ -85,6 +85,7 @@ private:
     void updateFingervalues(int i);
     void repaintFingerValues();
     void setupTreeViewWidget();
+    void fitColumns();
     void update_radioButton_hand();
     void setExpanded(QTreeWidgetItem *item, bool expanded);
 

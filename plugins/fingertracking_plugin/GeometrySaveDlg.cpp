@@ -72,6 +72,8 @@ bool GeometrySaveDlg::updateTableWidget()
         t->setItem(i, 2, new QTableWidgetItem(QString::number(g.fingers)));
         t->setItem(i, 3, new QTableWidgetItem(g.creationDate));
     }
+    // The dialog is reused: new names and dates need room without a resize.
+    geometrytable::fitColumns(t);
     return t->rowCount() > 0;
 }
 

@@ -1,6 +1,8 @@
 #ifndef GEOMETRYTABLE_H
 #define GEOMETRYTABLE_H
 
+#include "ColumnFit.h"
+
 #include <QAbstractButton>
 #include <QHeaderView>
 #include <QStringList>
@@ -41,11 +43,10 @@ inline QList<int> selectedRows(QTableWidget *t)
     return rows;
 }
 
+// An equal share each, unless that cuts a title or a cell.
 inline void fitColumns(QTableWidget *t)
 {
-    const int w = t->width() / qMax(1, t->columnCount()) - 2;
-    for (int c = 0; c < t->columnCount(); ++c)
-        t->setColumnWidth(c, w);
+    columnfit::fitShares(t, t->horizontalHeader(), {t->width() / qMax(1, t->columnCount()) - 2});
 }
 
 } // namespace geometrytable

@@ -537,8 +537,12 @@ void CameraNode::layoutHeader(QPainter *painter, float f)
         font.setPixelSize(qMax(1, tr_int(px)));
         return font;
     };
-    auto after = [&](const HeaderText &left, double x) {
-        return left.shown ? qMax(x, left.ink.right() + gap) : x;
+    // Neighbours on a row stay at least a blank of the right one's font apart,
+    // so that the serial number and the marker count do not read as one text.
+    auto after = [&](const HeaderText &left, double x, const QFont &font) {
+        const double apart = qMax(gap, QFontMetricsF(font, device).horizontalAdvance(QLatin1Char(' ')));
+        // Up: the baseline is cut to whole pixels.
+        return left.shown ? qMax(x, std::ceil(left.ink.right() + apart)) : x;
     };
 
     const QString markers = QStringLiteral("%1/%2").arg(cam_status ? cam_status->num_rays : 0)
@@ -553,19 +557,19 @@ void CameraNode::layoutHeader(QPainter *painter, float f)
         place(header_label, label, big, L + 5.0 * f, y);
         const HeaderText *last = &header_label;
         if (editing) {
-            place(header_edit, QStringLiteral("Edit Mode"), sized(50, 20.0 * f * scale),
-                  after(header_label, L + 80.0 * f * scale), y);
+            const QFont edit = sized(50, 20.0 * f * scale);
+            place(header_edit, QStringLiteral("Edit Mode"), edit, after(header_label, L + 80.0 * f * scale, edit), y);
             last = &header_edit;
         } else {
             header_serial.shown = header_markers.shown = false;
             if (withSerial) {
-                place(header_serial, serial_text, sized(75, draw_height * header_fraction * 0.5 * scale),
-                      after(header_label, L + 48.0 * f * scale), y);
+                const QFont serial = sized(75, draw_height * header_fraction * 0.5 * scale);
+                place(header_serial, serial_text, serial, after(header_label, L + 48.0 * f * scale, serial), y);
                 if (header_serial.shown)
                     last = &header_serial;
             }
             if (withMarkers) {
-                place(header_markers, markers, big, after(*last, L + 100.0 * f * scale), y);
+                place(header_markers, markers, big, after(*last, L + 100.0 * f * scale, big), y);
                 last = &header_markers;
             }
         }
@@ -591,7 +595,7 @@ void CameraNode::layoutHeader(QPainter *painter, float f)
     header_type.shown = false;
     if (!editing && !model_description.isEmpty()) {
         const QFont small = sized(50, 6.0 * f);
-        const double x = after(header_label, model_description.size() >= 10 ? L + 49.0 * f : L + 52.0 * f);
+        const double x = after(header_label, model_description.size() >= 10 ? L + 49.0 * f : L + 52.0 * f, small);
         const QFontMetricsF fm(small, device);
         const QString text = fm.elidedText(model_description, Qt::ElideRight, qMax(0.0, right - x));
         double y = T + 10.0 * f;

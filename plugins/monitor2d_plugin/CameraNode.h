@@ -155,6 +155,9 @@ public:
     int drawWidth() const { return draw_width; }
     int drawHeight() const { return draw_height; }
     double headerFraction() const { return header_fraction; }
+    // The header band's share of the drawn height; its camera number is
+    // 20/24 of the band high.
+    static constexpr double kHeaderFraction = 0.12;
     QRectF get_header_rect() const { return header_rect; }
     // Where the header's texts and the intensity bar were last painted (their
     // ink), by name: "label", "markers", "serial", "type", "edit", "SR", "DR",
@@ -227,7 +230,7 @@ private:
     QVector<QLineF> grid_lines;
     QVector<QLineF> cross_lines;
     QVector<QLineF> strike_lines;
-    double header_fraction = 0.12;
+    double header_fraction = kHeaderFraction;
     bool has_static_reflex = false;
     bool static_reflex_active = false;
     bool flipped = false;

@@ -7,6 +7,7 @@
 #include "ReflexArea.h"
 
 #include <QDebug>
+#include <QFontInfo>
 #include <QGLWidget>
 #include <QGraphicsScene>
 #include <QMouseEvent>
@@ -52,6 +53,11 @@ MonitorModeWidget::MonitorModeWidget(IOManager *io, QWidget *parent, BackendVers
     setMouseTracking(true);
     viewport()->setMouseTracking(true);
     setSceneRect(0, 0, view_width, view_height);
+    // Docks stacked beside this one would squeeze it until the camera headers
+    // cannot be read: a row of cameras keeps its camera numbers and marker
+    // counts at least as large as the program's own text.
+    const double band = QFontInfo(font()).pixelSize() * 24.0 / 20.0;
+    setMinimumHeight(int(std::ceil(band / CameraNode::kHeaderFraction)));
 }
 
 MonitorModeWidget::~MonitorModeWidget()

@@ -2,6 +2,7 @@
 
 #include "BackendVersions.h"
 #include "BexTableWidget.h"
+#include "ColumnFit.h"
 #include "DisplayAngles.h"
 #include "IOManager.h"
 #include "ui_NavrodDataDisplay.h"
@@ -353,6 +354,14 @@ void NavrodDataDisplay::setupTableWidget()
         t->setColumnWidth(c, 5);
     for (int c = 4; c <= 18; c += 2)
         t->setColumnWidth(c, 30);
+    // The designed widths, wider where a title or the widest value needs it.
+    QHeaderView *h = t->horizontalHeader();
+    columnfit::fit(t, h, 0, 60, {QStringLiteral("F99"), QStringLiteral("MUF")});
+    for (int c : {20, 21})
+        columnfit::fit(t, h, c, 60, {QStringLiteral("-1.00")});
+    columnfit::fit(t, h, kFilterColumn, 60, {QStringLiteral("active")});
+    for (int c = 23; c <= 28; ++c)
+        columnfit::fit(t, h, c, 60, {c <= 25 ? columnfit::widestCoordinate() : columnfit::widestAngle()});
     t->verticalHeader()->setDefaultSectionSize(20);
     t->verticalHeader()->hide();
     if (!protocolAtLeast(1, 12))
@@ -400,7 +409,10 @@ void NavrodDataDisplay::updateDisplay()
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             }
         }
-        t->setColumnWidth(2, muhActive ? 60 : 0);
+        if (muhActive)
+            columnfit::fit(t, t->horizontalHeader(), 2, 60, {QStringLiteral("MUH")});
+        else
+            t->setColumnWidth(2, 0);
     }
     if (maxButtons > 6)
         for (int c = 15; c <= 18; ++c)

@@ -4,11 +4,11 @@
 #include "NavrodSettingsDlg.h"
 
 #include "BackendVersions.h"
+#include "ColumnFit.h"
 #include "IOManager.h"
 #include "SliderCalculator.h"
 #include "ui_NavrodSettingsDlg.h"
 
-#include <QFontMetrics>
 #include <QHeaderView>
 #include <QRegularExpression>
 #include <QResizeEvent>
@@ -19,17 +19,6 @@ namespace {
 constexpr int kReplySize = 256;
 // Slot numbers are two digits on the wire.
 constexpr int kMaxSlots = 99;
-
-// What a column needs to show its header and every cell uncut.
-int neededWidth(const QTableWidget *t, int column)
-{
-    int width = t->horizontalHeader()->sectionSizeHint(column);
-    const QFontMetrics metrics(t->font());
-    for (int r = 0; r < t->rowCount(); ++r)
-        if (const QTableWidgetItem *item = t->item(r, column))
-            width = qMax(width, metrics.horizontalAdvance(item->text()) + 12);
-    return width;
-}
 
 QString padded(const QString &serial)
 {
@@ -435,19 +424,15 @@ void NavrodSettingsDlg::updateTableAssignedNavrods()
 void NavrodSettingsDlg::setTableAssignedNavrodsColumnWidth()
 {
     QTableWidget *t = ui->tablewidget_assignedNavrods;
-    // A fifth of the width each, but never narrower than the header or a
-    // cell needs: a cut model name or serial misleads the operator.
-    for (int c = 0; c < 4; ++c)
-        t->setColumnWidth(c, qMax(t->width() / 5 - 3,
-                                  neededWidth(t, c)));
+    // A fifth of the width each, unless that cuts a title or a cell: a cut
+    // model name or serial misleads the operator.
+    columnfit::fitShares(t, t->horizontalHeader(), {t->width() / 5 - 3});
 }
 
 void NavrodSettingsDlg::setTableAvailableNavrodsColumnWidth()
 {
     QTableWidget *t = ui->tablewidget_availableNavrods;
-    for (int c = 4; c < 6; ++c)
-        t->setColumnWidth(c, qMax(t->width() / 2 - 3,
-                                  neededWidth(t, c)));
+    columnfit::fitShares(t, t->horizontalHeader(), {t->width() / 2 - 3});
 }
 
 void NavrodSettingsDlg::resizeEvent(QResizeEvent *event)

@@ -6,10 +6,12 @@
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTableWidget>
 
 #include "ChangeConfigurationDlg.h"
+#include "ColumnTexts.h"
 #include "ConfigLoadDlg.h"
 #include "ConfigSaveDlg.h"
 #include "ConfigTestSupport.h"
@@ -319,6 +321,14 @@ void TestConfigFiles::loadDataFile()
                 QVERIFY(table->isColumnHidden(3)); // nothing locked: no status column
                 QCOMPARE(table->item(1, 1)->text(), QStringLiteral("operator"));
                 QVERIFY(table->item(1, 0)->text().startsWith("Lab setup "));
+                // At the designed size no description, owner or ID is cut.
+                for (int c = 0; c < 3; ++c) {
+                    for (int r = 0; r < table->rowCount(); ++r) {
+                        const QString cut = columnCuts(table, table->horizontalHeader(), c, table->item(r, c)->text());
+                        QVERIFY2(cut.isEmpty(), qPrintable(cut));
+                    }
+                }
+                QCOMPARE(table->horizontalScrollBar()->maximum(), 0);
                 ids << table->item(0, 2)->text() << table->item(1, 2)->text();
                 clickButtonByText(w, "Load");
             })

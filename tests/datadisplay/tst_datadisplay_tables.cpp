@@ -2,6 +2,7 @@
 // bodies and markers from the records, the data keys by protocol version and
 // fixed angles, the multi-user head row, and the filter context menu.
 
+#include "ColumnTexts.h"
 #include "DataDisplayRig.h"
 
 #include "FilterDialog.h"
@@ -11,6 +12,7 @@
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTimer>
 #include <QtTest>
 
@@ -91,6 +93,10 @@ class TestDataDisplayTables : public QObject
     Q_OBJECT
 private slots:
     void rowsAtMeasurementStart();
+    void columnsShowTheirTexts_data();
+    void columnsShowTheirTexts();
+    void bodyColumnsStayInView_data();
+    void bodyColumnsStayInView();
     void redrawBodyStates();
     void firstLineAfterStartIsDrawnAtOnce();
     void anglesOfTheRotation();
@@ -141,6 +147,61 @@ void TestDataDisplayTables::rowsAtMeasurementStart()
     QCOMPARE(rig.text(0, 2), QString());
     QCOMPARE(rig.text(2, 1), QStringLiteral("Wand"));
     QCOMPARE(rig.text(2, 4), QStringLiteral("-"));
+}
+
+void TestDataDisplayTables::columnsShowTheirTexts_data()
+{
+    QTest::addColumn<bool>("bodies");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("widest");
+    QTest::newRow("body ID") << true << 0 << "MUH";
+    QTest::newRow("filter") << true << 2 << "active";
+    const QStringList axes = {"x", "y", "z"};
+    for (int a = 0; a < 3; ++a) {
+        QTest::addRow("body %s", qPrintable(axes[a])) << true << 4 + a << "-12345.67";
+        QTest::addRow("body r%s", qPrintable(axes[a])) << true << 7 + a << "-179.99";
+        QTest::addRow("marker %s", qPrintable(axes[a])) << false << 1 + a << "-12345.67";
+    }
+    QTest::newRow("3DOF ID") << false << 0 << "300";
+}
+
+// Every title and the widest value stand uncut in their column.
+void TestDataDisplayTables::columnsShowTheirTexts()
+{
+    QFETCH(bool, bodies);
+    QFETCH(int, column);
+    QFETCH(QString, widest);
+    DataDisplayRig rig;
+    QVERIFY2(rig.start(), qPrintable(rig.error));
+    QTableWidget *t = bodies ? rig.bodies() : rig.markers();
+    const QString cut = columnCuts(t, t->horizontalHeader(), column, widest);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut));
+}
+
+void TestDataDisplayTables::bodyColumnsStayInView_data()
+{
+    QTest::addColumn<bool>("inertial");
+    QTest::newRow("bodies") << false;
+    QTest::newRow("with sensor columns") << true;
+}
+
+// At the display's designed size the body table is not cut behind a
+// horizontal scroll bar: the display is as wide as its columns need.
+void TestDataDisplayTables::bodyColumnsStayInView()
+{
+    QFETCH(bool, inertial);
+    DataDisplayRig rig;
+    QVERIFY2(rig.start(12, {inertial ? "inertial available = yes" : "inertial available = no"}), qPrintable(rig.error));
+    rig.display->resize(881, 193);
+    rig.display->show();
+    rig.display->set_mea_started();
+    QTableWidget *t = rig.bodies();
+    QCOMPARE(t->isColumnHidden(10), !inertial);
+    QVERIFY(QTest::qWaitForWindowExposed(rig.display.get()));
+    QCoreApplication::processEvents();
+    QCOMPARE(t->horizontalScrollBar()->maximum(), 0);
+    QVERIFY(t->viewport()->width() >= t->horizontalHeader()->sectionViewportPosition(9) + t->columnWidth(9));
+    rig.display->set_mea_stopped();
 }
 
 void TestDataDisplayTables::redrawBodyStates()

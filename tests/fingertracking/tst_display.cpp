@@ -16,6 +16,7 @@
 #include <string>
 
 #include "CalibrationDlg.h"
+#include "ColumnTexts.h"
 #include "Fingertracking2GModule.h"
 #include "FingertrackingAdministrationDlg.h"
 #include "FingertrackingDataDisplay.h"
@@ -243,6 +244,34 @@ private slots:
         display.ui.radioButton_room->setChecked(true);
         QCOMPARE(texts(h1->child(0), 2, 4), inRoom);
         display.set_mea_stopped();
+    }
+
+    void columnsShowTheirTexts_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("widest");
+        QTest::newRow("hand ID") << 0 << "H40";
+        QTest::newRow("hand geometry") << 1 << "";
+        const QStringList axes = {"x", "y", "z"};
+        for (int a = 0; a < 3; ++a) {
+            QTest::addRow("%s", qPrintable(axes[a])) << 2 + a << "-12345.67";
+            QTest::addRow("r%s", qPrintable(axes[a])) << 5 + a << "-179.99";
+        }
+    }
+
+    // Every title and the widest value stand uncut in their column, and the
+    // right-aligned titles keep apart.
+    void columnsShowTheirTexts()
+    {
+        QFETCH(int, column);
+        QFETCH(QString, widest);
+        SimLinkRig rig;
+        TempHome home;
+        QVERIFY(rig.startLink(1, 21));
+        FingertrackingDataDisplay display(rig.io.get(), nullptr, &rig.versions, "v2.2.3");
+        QTreeWidget *tree = display.ui.treeWidget;
+        const QString cut = columnCuts(tree, tree->header(), column, widest);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut));
     }
 
     void oldProtocolShowsRed()

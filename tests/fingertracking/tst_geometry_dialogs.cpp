@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTableWidget>
@@ -18,6 +19,7 @@
 
 #include "BackendVersions.h"
 #include "CalibrationHelpDlg.h"
+#include "ColumnTexts.h"
 #include "GeometryDeleteDlg.h"
 #include "GeometryLoadDlg.h"
 #include "GeometrySaveDlg.h"
@@ -373,6 +375,33 @@ private slots:
         QCOMPARE(second.geometries(), QStringList({kGeo1, kGeo2}));
         QCOMPARE(second.sim.param(QString("fingertracking hand_geometry_desc ") + kGeo2), QString("\"Ben right\""));
         QCOMPARE(second.sim.param(QString("fingertracking hand_marker ") + kGeo2 + " m02"), QString("61.000 0.000 0.000"));
+    }
+
+    // At the dialog's designed size no title, name or date is cut and no
+    // column hides behind a scroll bar.
+    void saveDialogShowsWholeTexts()
+    {
+        Rig rig;
+        QVERIFY(rig.start());
+        QStandardItemModel model;
+        fillGeometries(model, {{kGeo1, "Anna left", "left", "3", "2026-11-02 09:14:55", "H1"},
+                               {kGeo2, "Ben right", "right", "5", "2026-11-20 16:02:31", ""}});
+        GeometrySaveDlg save(rig.io.get(), &rig.versions, nullptr);
+        save.set_existing_geometry(&model);
+        QStringList cuts;
+        int scroll = -1;
+        QTimer::singleShot(0, [&] {
+            auto *t = save.findChild<QTableWidget *>("tableWidget");
+            for (int c = 0; c < t->columnCount(); ++c)
+                for (int r = 0; r < t->rowCount(); ++r)
+                    cuts << columnCuts(t, t->horizontalHeader(), c, t->item(r, c)->text());
+            scroll = t->horizontalScrollBar()->maximum();
+            save.reject();
+        });
+        save.update_and_exec();
+        cuts.removeAll(QString());
+        QVERIFY2(cuts.isEmpty(), qPrintable(cuts.join('\n')));
+        QCOMPARE(scroll, 0);
     }
 
     void saveWithNothingToSave()

@@ -10,13 +10,16 @@
 
 #include <QAction>
 #include <QDir>
+#include <QDockWidget>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPluginLoader>
 #include <QPushButton>
 #include <QSlider>
+#include <QTableWidget>
 #include <QtTest>
 
 namespace {
@@ -64,6 +67,7 @@ private slots:
     void guiElements();
     void camerasPerTab_data();
     void camerasPerTab();
+    void squeezedDockKeepsHeadersReadable();
     void sliderStoresOnController_data();
     void sliderStoresOnController();
     void tabsComeAndGo();
@@ -190,6 +194,45 @@ void TestMonitorLayout::camerasPerTab()
     QCOMPARE(m.linesStartingWith("orvena2 get remotestore").isEmpty(), minor < 11);
     QVERIFY(m.linesStartingWith("orvena2 set remotestore").isEmpty());
     QVERIFY(!m.busTexts(m.mainWindow, QStringLiteral("Monitor2dWindowChanged")).isEmpty());
+}
+
+// Other docks stacked beside the tab at the program's default size do not
+// squeeze its four cameras until their headers cannot be read: the camera
+// numbers stay at least as tall as the program's own text.
+void TestMonitorLayout::squeezedDockKeepsHeadersReadable()
+{
+    SimMonitor m;
+    QVERIFY2(m.start(12, {{"camera number_of_cameras", "4"}, {"remotestore value \"num_cam_per_tab\"", "4"}}),
+             qPrintable(m.error));
+    QCOMPARE(m.master()->get_cam_per_window(), 4);
+    for (const char *title : {"Event Display", "Data Display", "Fingertracking Display", "Navrod Display"}) {
+        auto *dock = new QDockWidget(title, m.window);
+        dock->setWidget(new QTableWidget(2, 8));
+        m.window->addDockWidget(Qt::RightDockWidgetArea, dock);
+    }
+    // As in the program, the docks share the whole window.
+    m.window->centralWidget()->hide();
+    m.window->resize(1024, 700);
+    m.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m.window));
+    QCoreApplication::processEvents();
+    MonitorModeWidget *view = m.tab(0)->get_view();
+    QCOMPARE(view->get_nodes().size(), 4);
+    CameraNode *node = view->get_nodes().first();
+    static orvena2_cam_type record;
+    init_cam_record(&record, node->get_cam_index());
+    node->set_cam_data(&record);
+    const QRectF box = node->boundingRect();
+    QImage image(box.size().toSize(), QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    node->paint(&painter, nullptr, nullptr);
+    painter.end();
+    const QRectF label = node->get_header_items().value("label");
+    const qreal digits = QFontMetricsF(view->font()).tightBoundingRect("c01").height();
+    // To a pixel's rounding.
+    QVERIFY2(label.height() >= 0.9 * digits,
+             qPrintable(QString("camera number %1 px high, text %2 px").arg(label.height()).arg(digits)));
 }
 
 void TestMonitorLayout::sliderStoresOnController_data()

@@ -863,6 +863,16 @@ void TestMonitorNode::headerTextsApart()
         for (int j = i + 1; j < names.size(); ++j)
             QVERIFY2(!a.intersects(items.value(names[j])), qPrintable(names[i] + " over " + names[j]));
     }
+    // Neighbours on the big row stay about a blank apart: a serial number
+    // that touches the marker count reads as one text.
+    const QStringList row = editing ? QStringList{"label", "edit"} : QStringList{"label", "serial", "markers"};
+    for (int i = 1; i < row.size(); ++i) {
+        const QRectF left = items.value(row[i - 1]), right = items.value(row[i]);
+        if (left.isNull() || right.isNull())
+            continue;
+        QVERIFY2(right.left() - left.right() >= 0.3 * right.height(),
+                 qPrintable(QString("%1 %2 px from %3").arg(row[i]).arg(right.left() - left.right()).arg(row[i - 1])));
+    }
     if (allShown) {
         const QStringList expected = editing ? QStringList{"DR", "edit", "label"}
                                              : QStringList{"DR", "SR", "UD", "intensity", "label", "markers",

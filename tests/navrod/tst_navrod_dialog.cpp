@@ -1,5 +1,6 @@
 // The Navrod settings dialog against the stand-in Controller: what it sends
 // on opening, select, deselect, cancel and OK, and what the operator sees.
+#include "ColumnTexts.h"
 #include "NavrodSettingsDlg.h"
 #include "SimLinkRig.h"
 #include "SliderCalculator.h"
@@ -60,6 +61,7 @@ class TestNavrodDialog : public QObject
     Q_OBJECT
 private slots:
     void openingFillsTables();
+    void slotTableShowsEveryColumn();
     void openingOldController();
     void openingWithoutTargetParameters();
     void openingVeloqube();
@@ -111,6 +113,29 @@ void TestNavrodDialog::openingFillsTables()
     QVERIFY(rig.dlg->pollTimer().isActive());
     rig.dlg->reject();
     QVERIFY(!rig.dlg->pollTimer().isActive());
+}
+
+// At the dialog's designed size every title and cell of the slot table
+// stands uncut, the stretched "Flash intensity" included, and no column hides
+// behind a scroll bar.
+void TestNavrodDialog::slotTableShowsEveryColumn()
+{
+    Rig rig;
+    QVERIFY(rig.open(1, 12, kPorts));
+    rig.dlg->resize(847, 412);
+    rig.dlg->show();
+    QVERIFY(QTest::qWaitForWindowExposed(rig.dlg.get()));
+    QCoreApplication::processEvents();
+    QTableWidget *t = rig.ui()->tablewidget_assignedNavrods;
+    QCOMPARE(t->rowCount(), 2);
+    for (int c = 0; c < t->columnCount(); ++c) {
+        for (int r = 0; r < t->rowCount(); ++r) {
+            const QString cut = columnCuts(t, t->horizontalHeader(), c, cell(t, r, c));
+            QVERIFY2(cut.isEmpty(), qPrintable(cut));
+        }
+    }
+    QCOMPARE(t->horizontalScrollBar()->maximum(), 0);
+    rig.dlg->reject();
 }
 
 void TestNavrodDialog::openingOldController()

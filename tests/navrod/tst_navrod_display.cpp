@@ -2,6 +2,7 @@
 // the Controller's answers, and the module's menu entries.
 #include "BackendVersions.h"
 #include "BexTableWidget.h"
+#include "ColumnTexts.h"
 #include "FakeLink.h"
 #include "ModuleTypes.h"
 #include "Navrod2GModule.h"
@@ -81,6 +82,8 @@ class TestNavrodDisplay : public QObject
     Q_OBJECT
 private slots:
     void calibratedAndUncalibratedRows();
+    void columnsShowTheirTexts_data();
+    void columnsShowTheirTexts();
     void hiddenButtonColumns();
     void multiUserAndHead();
     void overlongLineDropped();
@@ -120,6 +123,35 @@ void TestNavrodDisplay::calibratedAndUncalibratedRows()
     QCOMPARE(v.display->set_ascii_data("6df2", line.constData()), 0);
     v.redraw();
     QCOMPARE(v.colour(0, 0), QColor(Qt::red));
+}
+
+void TestNavrodDisplay::columnsShowTheirTexts_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("widest");
+    QTest::newRow("device") << 0 << "F20";
+    QTest::newRow("multi-user") << 0 << "MUF";
+    QTest::newRow("button") << 4 << "";
+    QTest::newRow("jx") << 20 << "-1.00";
+    QTest::newRow("jy") << 21 << "-1.00";
+    QTest::newRow("filter") << 22 << "active";
+    const char *const axes[] = {"x", "y", "z"};
+    for (int a = 0; a < 3; ++a) {
+        QTest::addRow("%s", axes[a]) << 23 + a << "-12345.67";
+        QTest::addRow("r%s", axes[a]) << 26 + a << "-179.99";
+    }
+}
+
+// Every title and the widest value stand uncut in their column.
+void TestNavrodDisplay::columnsShowTheirTexts()
+{
+    QFETCH(int, column);
+    QFETCH(QString, widest);
+    View v;
+    v.make();
+    QTableWidget *t = v.display->table();
+    const QString cut = columnCuts(t, t->horizontalHeader(), column, widest);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut));
 }
 
 void TestNavrodDisplay::hiddenButtonColumns()
