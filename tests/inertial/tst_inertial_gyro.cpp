@@ -103,6 +103,7 @@ private slots:
     void defaultAcceptance_data();
     void defaultAcceptance();
     void checkAllAndAccept();
+    void acceptAllEndsWithTheTakeOver();
     void calibrateWithNothingCheckedSendsOnlyTheNoFlags();
     void cancel_data();
     void cancel();
@@ -300,6 +301,31 @@ void TestInertialGyro::checkAllAndAccept()
         QVERIFY(!rig.checked(0, InertialCalibrationDlg::ColCalibrate) && !rig.checked(1, InertialCalibrationDlg::ColCalibrate));
         QVERIFY(!rig.dlg->ui.pushButton_calibrate->isEnabled());
         QVERIFY(rig.dlg->ui.pushButton_apply->isEnabled());   // Accept is its own choice
+    });
+}
+
+void TestInertialGyro::acceptAllEndsWithTheTakeOver()
+{
+    GyroRig rig;
+    QVERIFY(rig.start(21, kTwoHybrids, 200));
+    ModalAnswerer results("InertialCalibrationResultDlg", [](QWidget *w, int) {
+        static_cast<InertialCalibrationResultDlg *>(w)->ui.pushButton_exit->click();
+        return true;
+    });
+    rig.open([&] {
+        rig.dlg->ui.checkBox_acceptAll->setChecked(true);
+        QVERIFY(rig.calibrate());
+        QVERIFY(rig.checked(0, InertialCalibrationDlg::ColAccept) && rig.checked(1, InertialCalibrationDlg::ColAccept));
+        rig.dlg->ui.pushButton_apply->click();
+        QCOMPARE(results.seen(), 1);
+        QVERIFY(!rig.dlg->ui.checkBox_acceptAll->isChecked());
+        // Residuals that the default acceptance leaves alone: only the box would tick them.
+        QVERIFY(rig.sim.setParam("inertial new_sensor_gyro_residual " + kA1, "-0.25"));
+        QVERIFY(rig.sim.setParam("inertial new_sensor_gyro_residual " + kB3, "0"));
+        QVERIFY(rig.calibrate());
+        QCOMPARE(rig.column(InertialCalibrationDlg::ColResidual), (QStringList{"-0.2500", "0.0000"}));
+        QVERIFY(!rig.checked(0, InertialCalibrationDlg::ColAccept) && !rig.checked(1, InertialCalibrationDlg::ColAccept));
+        QVERIFY(!rig.dlg->ui.pushButton_apply->isEnabled());
     });
 }
 
