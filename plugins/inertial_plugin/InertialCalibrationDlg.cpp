@@ -290,6 +290,8 @@ void InertialCalibrationDlg::rebuild()
     ui.tableWidget->clearContents();
     ui.tableWidget->setRowCount(0);
     ui.progressBar->setValue(0);
+    // The bar's text names a running calibration only.
+    ui.progressBar->setTextVisible(false);
     ui.progressBar_warmup->setValue(0);
     ui.progressBar_warmup->hide();
     config_locked = is_config_locked();
@@ -408,6 +410,7 @@ void InertialCalibrationDlg::on_pushButton_calibrate_clicked()
     ui.pushButton_calibrate->setEnabled(false);
     ui.pushButton_exit->setEnabled(false);
     ui.progressBar->setEnabled(true);
+    ui.progressBar->setTextVisible(true);
     measure_timer.start();
 }
 
@@ -417,6 +420,7 @@ void InertialCalibrationDlg::finishRun(bool normalEnd)
     resetBackgroundTableWidgets();
     if (normalEnd)
         setAcceptDefaultStatus();
+    ui.progressBar->setTextVisible(false);
     ui.progressBar->setValue(normalEnd ? 100 : 0);
     ui.pushButton_cancel->setEnabled(false);
     ui.pushButton_calibrate->setEnabled(true);

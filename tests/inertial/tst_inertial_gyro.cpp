@@ -4,6 +4,7 @@
 #include "InertialCalibrationDlg.h"
 #include "InertialCalibrationResultDlg.h"
 #include "ModalAnswerer.h"
+#include "ShownText.h"
 #include "SimLinkRig.h"
 
 namespace {
@@ -109,6 +110,7 @@ private slots:
     void cancel();
     void escapeDuringAndAfterARun();
     void progressNeverFalls();
+    void progressTextOnlyWhileCalibrating();
     void failedStatusPollsAreRetriedThenEndTheRun();
     void warmupEndingDuringARunKeepsTheTable();
     void absentSensorAndDefaultName();
@@ -414,6 +416,42 @@ void TestInertialGyro::progressNeverFalls()
     for (int i = 1; i < values.size(); ++i)
         QVERIFY2(values.at(i) >= values.at(i - 1), qPrintable(QString::number(values.at(i))));
     QCOMPARE(values.last(), 100);
+}
+
+void TestInertialGyro::progressTextOnlyWhileCalibrating()
+{
+    GyroRig rig;
+    QVERIFY(rig.start(21, Params(kTwoHybrids) << qMakePair(QString("cal step_duration inertial_gyro s01"), QString("20"))
+                                              << qMakePair(QString("inertial warmup"), QString("yes"))
+                                              << qMakePair(QString("inertial warmup_status"), QString("0.5"))));
+    QProgressBar *bar = rig.dlg->ui.progressBar;
+    QStringList whileRunning, otherwise;
+    QObject::connect(bar, &QProgressBar::valueChanged, [&] {
+        (rig.dlg->measureTimer().isActive() ? whileRunning : otherwise) << shownText(bar);
+    });
+    rig.open([&] {
+        // Opened during a warm-up, before any calibration: nothing calibrates.
+        QVERIFY(rig.dlg->ui.progressBar_warmup->isVisible());
+        QCOMPARE(shownText(bar), QString());
+        QVERIFY(rig.calibrate());
+        QCOMPARE(bar->value(), 100);
+        QCOMPARE(shownText(bar), QString());
+        QVERIFY(!whileRunning.isEmpty());
+        for (const QString &text : qAsConst(whileRunning))
+            QVERIFY2(QRegularExpression("^Calibrating \\d+%\\.\\.\\.$").match(text).hasMatch(), qPrintable(text));
+        // Stopped half-way: 0, and no text either.
+        QVERIFY(rig.sim.setParam("cal step_duration inertial_gyro s01", "600"));
+        rig.dlg->ui.pushButton_calibrate->click();
+        QVERIFY(rig.running());
+        QVERIFY(QTest::qWaitFor([&] { return bar->value() > 0; }, 20000));
+        QCOMPARE(shownText(bar), QStringLiteral("Calibrating %1%...").arg(bar->value()));
+        rig.dlg->ui.pushButton_cancel->click();
+        QVERIFY(!rig.running());
+        QCOMPARE(bar->value(), 0);
+        QCOMPARE(shownText(bar), QString());
+    });
+    QVERIFY(!otherwise.isEmpty());
+    QCOMPARE(otherwise.filter(QRegularExpression(".")), QStringList());
 }
 
 void TestInertialGyro::failedStatusPollsAreRetriedThenEndTheRun()

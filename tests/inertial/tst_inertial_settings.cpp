@@ -49,6 +49,7 @@ private slots:
     void pulseToSensorWithoutSensorSendsNothing();
     void frequencyLimits();
     void warmupStartRefusedKeepsPage();
+    void scanProgressTextOnlyWhileScanning();
 
     void gauges();
     void simWarmupAndPulse();
@@ -383,6 +384,23 @@ void TestInertialSettings::warmupStartRefusedKeepsPage()
         QCOMPARE(rig.dlg->ui.pushButton_warmup->text(), QString("Warmup start"));
         QVERIFY(!rig.dlg->timer_battery_temperature->isActive());
         QVERIFY(rig.dlg->ui.tableWidget->isEnabled());
+    });
+}
+
+void TestInertialSettings::scanProgressTextOnlyWhileScanning()
+{
+    SettingsRig rig;
+    QVERIFY(rig.start(1, 21, {{"sim inertial channel_scan_delay_ms", "0"}}));
+    rig.open([&] {
+        QProgressBar *bar = rig.dlg->ui.progressBar;
+        QCOMPARE(bar->text(), QString());   // before any scan
+        QString lastDuringTheScan;
+        connect(bar, &QProgressBar::valueChanged, bar, [&] { lastDuringTheScan = bar->text(); });
+        rig.dlg->ui.pushButton_scanAvailableChannels->click();
+        QCOMPARE(lastDuringTheScan, QString("Scanning available channels 100%"));
+        rig.dlg->ui.pushButton_warmup->click();
+        QCOMPARE(rig.dlg->ui.pushButton_warmup->text(), QString("Warmup stop"));
+        QCOMPARE(bar->text(), QString());   // a warm-up runs, no scan
     });
 }
 
