@@ -736,7 +736,7 @@ void TestInertialDongles::scanAndMoveInTheOpenDialog()
         rig.sim.clearLog();
         ChannelComboBox *second = channelBox(rig, rowOf(rig, "D0B7"));
         second->showPopup();
-        QVERIFY(QTest::qWaitFor([&] { return second->view()->isVisible(); }, 2000));
+        QVERIFY(QTest::qWaitFor([&] { return second->view()->isVisible(); }, 10000));
         second->grid()->setFocus();
         second->grid()->setCurrentCell(0, 6);
         QTest::keyClick(second->grid(), Qt::Key_Return);

@@ -572,7 +572,9 @@ void TestInertialGyro::failedQueriesOfTheOpening()
     QVERIFY(rig.sim.fault("error orvena2 err -2 \"x\" @ orvena2 get inertial sensor d01"));
     // An unanswered room calibration query is reported and does not block.
     QVERIFY(rig.sim.fault("error orvena2 err -2 \"x\" @ orvena2 get cal available inertial_gyro"));
-    ModalAnswerer boxes;
+    // Message boxes only: the dialog itself is a modal window too, and one
+    // that stays in front for two polls would be taken for a second box.
+    ModalAnswerer boxes("QMessageBox");
     boxes.answer("OK");
     rig.open([&] {
         QVERIFY(rig.dlg->ui.pushButton_calibrate->isEnabled());

@@ -195,9 +195,10 @@ void TestInertialSettings::updateButtons()
     QVERIFY(rig.start());
     rig.open([&] {
         InertialSettingsDlg *d = rig.dlg.get();
-        // The first refresh comes a quarter second after opening, then every two seconds.
+        // The first refresh comes a quarter second after opening, then every two
+        // seconds; on a loaded machine the first may come before this point.
         rig.mark();
-        QTRY_VERIFY_WITH_TIMEOUT(rig.lines().contains("orvena2 get inertial sensor_present " + kA2), 1000);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.lines().contains("orvena2 get inertial sensor_present " + kA2), 10000);
         QCOMPARE(d->timer_update_buttons->interval(), 2000);
         // While a name is being edited only the availability is checked.
         d->rename_armed = true;

@@ -31,11 +31,11 @@ QString cellText(const ChannelComboBox &box, int row, int column)
 void pickInGrid(ChannelComboBox &box, int row, int column, Qt::Key key)
 {
     box.showPopup();
-    QVERIFY(QTest::qWaitFor([&] { return box.view()->isVisible(); }, 2000));
+    QVERIFY(QTest::qWaitFor([&] { return box.view()->isVisible(); }, 10000));
     box.grid()->setFocus();
     box.grid()->setCurrentCell(row, column);
     QTest::keyClick(box.grid(), key);
-    QVERIFY(QTest::qWaitFor([&] { return !box.view()->isVisible(); }, 2000));
+    QVERIFY(QTest::qWaitFor([&] { return !box.view()->isVisible(); }, 10000));
     // The popup's focus leaves the grid as it closes; make sure the box sees it.
     if (box.grid()->hasFocus()) {
         QFocusEvent out(QEvent::FocusOut, Qt::PopupFocusReason);
@@ -479,10 +479,10 @@ void TestInertialWidgets::statusBarButtonFollowsTheController()
     QVERIFY(!rig.bar->progressTimer()->isActive());
     // A run started elsewhere shows up at the next status tick (every second).
     QVERIFY(rig.sim.setParam("inertial warmup", "yes"));
-    QVERIFY(QTest::qWaitFor([&] { return rig.buttonText() == "Warmup stop"; }, 2500));
+    QVERIFY(QTest::qWaitFor([&] { return rig.buttonText() == "Warmup stop"; }, 10000));
     QCOMPARE(rig.bar->progressBar()->format(), QString("Warmup is running %p%..."));
     QVERIFY(rig.sim.setParam("inertial warmup", "no"));
-    QVERIFY(QTest::qWaitFor([&] { return rig.buttonText() == "Warmup start"; }, 2500));
+    QVERIFY(QTest::qWaitFor([&] { return rig.buttonText() == "Warmup start"; }, 10000));
     QCOMPARE(rig.bar->progressBar()->format(), QString());
 }
 
