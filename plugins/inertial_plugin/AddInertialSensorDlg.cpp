@@ -100,6 +100,8 @@ int AddInertialSensorDlg::update_and_exec()
 {
     ui.progressBar_overall->reset();
     ui.progressBar_overall->setValue(0);
+    // No scan yet: the bar's text would name one.
+    ui.progressBar_overall->setTextVisible(false);
     ui.label_channel->clear();
     ui.tableWidget->clearContents();
     ui.tableWidget->setRowCount(0);
@@ -168,6 +170,7 @@ void AddInertialSensorDlg::on_pushButton_scan_clicked()
     ui.pushButton_cancel->setEnabled(!mode.startsWith(QLatin1String("single")) && !mode.startsWith(QLatin1String("USB")));
     ui.comboBox_scanMode->setEnabled(false);
     ui.progressBar_overall->setValue(0);
+    ui.progressBar_overall->setTextVisible(true);
     m_found.clear();
     ui.tableWidget->clearContents();
     m_cancel = false;
@@ -364,6 +367,8 @@ void AddInertialSensorDlg::update_table(QList<Sensor> list)
 void AddInertialSensorDlg::set_buttons_after_scan()
 {
     m_scanTimer->stop();
+    // The outcome is the status label's; the bar keeps its length without naming a scan.
+    ui.progressBar_overall->setTextVisible(false);
     if (!m_found.isEmpty())
         ui.pushButton_apply->setEnabled(true);
     ui.pushButton_cancel->setEnabled(false);

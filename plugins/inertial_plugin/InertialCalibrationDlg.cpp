@@ -290,6 +290,8 @@ void InertialCalibrationDlg::rebuild()
     ui.tableWidget->clearContents();
     ui.tableWidget->setRowCount(0);
     ui.progressBar->setValue(0);
+    // The bar's text names a running calibration only.
+    ui.progressBar->setTextVisible(false);
     ui.progressBar_warmup->setValue(0);
     ui.progressBar_warmup->hide();
     config_locked = is_config_locked();
@@ -408,6 +410,7 @@ void InertialCalibrationDlg::on_pushButton_calibrate_clicked()
     ui.pushButton_calibrate->setEnabled(false);
     ui.pushButton_exit->setEnabled(false);
     ui.progressBar->setEnabled(true);
+    ui.progressBar->setTextVisible(true);
     measure_timer.start();
 }
 
@@ -417,6 +420,7 @@ void InertialCalibrationDlg::finishRun(bool normalEnd)
     resetBackgroundTableWidgets();
     if (normalEnd)
         setAcceptDefaultStatus();
+    ui.progressBar->setTextVisible(false);
     ui.progressBar->setValue(normalEnd ? 100 : 0);
     ui.pushButton_cancel->setEnabled(false);
     ui.pushButton_calibrate->setEnabled(true);
@@ -552,6 +556,8 @@ void InertialCalibrationDlg::on_pushButton_apply_clicked()
         QTableWidgetItem *accept = t->item(r, ColAccept);
         accept->setFlags(Qt::NoItemFlags);
         accept->setCheckState(Qt::Unchecked);
+        // Taken over: "accept all" would otherwise tick the next run's residuals as they arrive.
+        uncheck_acceptAll();
     }
     set_apply_button_enabled_if_possible();
     if (!results.isEmpty()) {
@@ -587,18 +593,23 @@ void InertialCalibrationDlg::on_checkBox_acceptAll_stateChanged(int state)
     }
 }
 
+// Unchecks the box alone: the other rows keep their Accept state.
+void InertialCalibrationDlg::uncheck_acceptAll()
+{
+    react_accept_all = false;
+    ui.checkBox_acceptAll->setChecked(false);
+    react_accept_all = true;
+}
+
 void InertialCalibrationDlg::on_tableWidget_itemChanged(QTableWidgetItem *item)
 {
     // Cells without flags are the dialog's own doing (a start, a take-over),
-    // never an operator's choice.
+    // never an operator's choice; the take-over unchecks "accept all" itself.
     if (!item || !item->tableWidget() || ui.pushButton_cancel->isEnabled() || item->flags() == Qt::NoItemFlags)
         return;
     if (item->column() == ColAccept) {
-        if (item->checkState() != Qt::Checked) {
-            react_accept_all = false;
-            ui.checkBox_acceptAll->setChecked(false);
-            react_accept_all = true;
-        }
+        if (item->checkState() != Qt::Checked)
+            uncheck_acceptAll();
         set_apply_button_enabled_if_possible();
     } else if (item->column() == ColCalibrate) {
         if (item->checkState() != Qt::Checked) {

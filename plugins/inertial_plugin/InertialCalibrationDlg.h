@@ -76,6 +76,7 @@ private:
     void resetBackgroundTableWidgets();
     void set_calibrate_button_enabled_if_possible();
     void set_apply_button_enabled_if_possible();
+    void uncheck_acceptAll();
     // Steps of the opening before the modal run; also the refresh after a warm-up.
     void rebuild();
     // The calibration is over (ended, failed or stopped): the controls of the ready state.

@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QPalette>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QTableWidget>
 
 namespace {
@@ -425,6 +426,8 @@ void InertialSettingsDlg::on_pushButton_scanAvailableChannels_clicked()
     if (dongle_list.isEmpty())
         return;
     set_progressBar_scanAvailableChannels();
+    // The bar names the scan only while it runs, whatever its outcome.
+    const auto scanOver = qScopeGuard([this] { ui.progressBar->setFormat(QString()); });
     dongle_channel_activity.clear();
     char reply[IOManager::kReplySize] = {0};
     io_manager->configure_next_cmd(false, 10000, true);

@@ -124,13 +124,18 @@ void InertialStatusBar::update_status()
 
 void InertialStatusBar::update_progress()
 {
+    // Another module's command waits for its reply on this thread: a query
+    // now would wait in the link for that command to end, and never return.
+    if (!m_io || m_io->isCmdPending())
+        return;
     if (is_inertial_available()) {
         double fraction = 0.0;
         if (m_io->get_par_d(&fraction, "inertial warmup_status") != 0) {
             inertialReport(m_io, QStringLiteral("Error: Unable to get warmup status"));
             return;
         }
-        m_progressBar->setValue(static_cast<int>(std::floor(100.0 * fraction)));
+        // The real-valued setter bounds NaN and huge values before they become an int.
+        m_progressBar->setValue(std::floor(100.0 * fraction));
         return;
     }
     m_progressTimer->stop();

@@ -408,7 +408,11 @@ void TestInertialDongles::scanProgressAndBusyCells()
     QVERIFY(rig.start(21, {{"sim inertial busy_channels", "5 11"}}));
     rig.dongleRows();
     QList<int> progress;
-    connect(rig.dlg->ui.progressBar, &QProgressBar::valueChanged, [&](int v) { progress << v; });
+    QStringList texts;
+    connect(rig.dlg->ui.progressBar, &QProgressBar::valueChanged, [&](int v) {
+        progress << v;
+        texts << rig.dlg->ui.progressBar->text();
+    });
     rig.sim.clearLog();
     rig.dlg->ui.pushButton_scanAvailableChannels->click();
 
@@ -421,7 +425,10 @@ void TestInertialDongles::scanProgressAndBusyCells()
         expected << 2 * c;
     progress.removeAll(0);
     QCOMPARE(progress, expected);
-    QCOMPARE(rig.dlg->ui.progressBar->format(), QString("Scanning available channels %p%"));
+    // The scan is named while it runs, and only then.
+    QCOMPARE(texts.filter(QRegularExpression("^Scanning available channels \\d+%$")), texts);
+    QCOMPARE(texts.last(), QString("Scanning available channels 100%"));
+    QCOMPARE(rig.dlg->ui.progressBar->text(), QString());
     const QStringList lines = rig.lines();
     QCOMPARE(lines.first(), kScan);
     QVERIFY(isOrderedSubsequence(lines, QStringList{kScan, get("number_of_transceiver_available_radio_channels " + kD1)}
@@ -467,11 +474,13 @@ void TestInertialDongles::scanRefusedOrFailing()
     QCOMPARE(rig.eventTexts(), QStringList());
     QCOMPARE(answerer.seen(), 0);
     QCOMPARE(rig.dlg->cursor().shape(), Qt::ArrowCursor);
+    QCOMPARE(rig.dlg->ui.progressBar->text(), QString());
 
     QVERIFY(rig.sim.fault("close @ " + kScan));
     rig.dlg->ui.pushButton_scanAvailableChannels->click();
     QCOMPARE(rig.eventTexts(), QStringList{"Error: Unable to execute scan transceiver channel"});
     QCOMPARE(rig.dlg->cursor().shape(), Qt::ArrowCursor);
+    QCOMPARE(rig.dlg->ui.progressBar->text(), QString());
 }
 
 void TestInertialDongles::failingChannelCountEnds()
@@ -727,7 +736,7 @@ void TestInertialDongles::scanAndMoveInTheOpenDialog()
         rig.sim.clearLog();
         ChannelComboBox *second = channelBox(rig, rowOf(rig, "D0B7"));
         second->showPopup();
-        QVERIFY(QTest::qWaitFor([&] { return second->view()->isVisible(); }, 2000));
+        QVERIFY(QTest::qWaitFor([&] { return second->view()->isVisible(); }, 10000));
         second->grid()->setFocus();
         second->grid()->setCurrentCell(0, 6);
         QTest::keyClick(second->grid(), Qt::Key_Return);

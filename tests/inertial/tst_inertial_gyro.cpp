@@ -4,6 +4,7 @@
 #include "InertialCalibrationDlg.h"
 #include "InertialCalibrationResultDlg.h"
 #include "ModalAnswerer.h"
+#include "ShownText.h"
 #include "SimLinkRig.h"
 
 namespace {
@@ -103,11 +104,13 @@ private slots:
     void defaultAcceptance_data();
     void defaultAcceptance();
     void checkAllAndAccept();
+    void acceptAllEndsWithTheTakeOver();
     void calibrateWithNothingCheckedSendsOnlyTheNoFlags();
     void cancel_data();
     void cancel();
     void escapeDuringAndAfterARun();
     void progressNeverFalls();
+    void progressTextOnlyWhileCalibrating();
     void failedStatusPollsAreRetriedThenEndTheRun();
     void warmupEndingDuringARunKeepsTheTable();
     void absentSensorAndDefaultName();
@@ -303,6 +306,31 @@ void TestInertialGyro::checkAllAndAccept()
     });
 }
 
+void TestInertialGyro::acceptAllEndsWithTheTakeOver()
+{
+    GyroRig rig;
+    QVERIFY(rig.start(21, kTwoHybrids, 200));
+    ModalAnswerer results("InertialCalibrationResultDlg", [](QWidget *w, int) {
+        static_cast<InertialCalibrationResultDlg *>(w)->ui.pushButton_exit->click();
+        return true;
+    });
+    rig.open([&] {
+        rig.dlg->ui.checkBox_acceptAll->setChecked(true);
+        QVERIFY(rig.calibrate());
+        QVERIFY(rig.checked(0, InertialCalibrationDlg::ColAccept) && rig.checked(1, InertialCalibrationDlg::ColAccept));
+        rig.dlg->ui.pushButton_apply->click();
+        QCOMPARE(results.seen(), 1);
+        QVERIFY(!rig.dlg->ui.checkBox_acceptAll->isChecked());
+        // Residuals that the default acceptance leaves alone: only the box would tick them.
+        QVERIFY(rig.sim.setParam("inertial new_sensor_gyro_residual " + kA1, "-0.25"));
+        QVERIFY(rig.sim.setParam("inertial new_sensor_gyro_residual " + kB3, "0"));
+        QVERIFY(rig.calibrate());
+        QCOMPARE(rig.column(InertialCalibrationDlg::ColResidual), (QStringList{"-0.2500", "0.0000"}));
+        QVERIFY(!rig.checked(0, InertialCalibrationDlg::ColAccept) && !rig.checked(1, InertialCalibrationDlg::ColAccept));
+        QVERIFY(!rig.dlg->ui.pushButton_apply->isEnabled());
+    });
+}
+
 void TestInertialGyro::calibrateWithNothingCheckedSendsOnlyTheNoFlags()
 {
     GyroRig rig;
@@ -388,6 +416,42 @@ void TestInertialGyro::progressNeverFalls()
     for (int i = 1; i < values.size(); ++i)
         QVERIFY2(values.at(i) >= values.at(i - 1), qPrintable(QString::number(values.at(i))));
     QCOMPARE(values.last(), 100);
+}
+
+void TestInertialGyro::progressTextOnlyWhileCalibrating()
+{
+    GyroRig rig;
+    QVERIFY(rig.start(21, Params(kTwoHybrids) << qMakePair(QString("cal step_duration inertial_gyro s01"), QString("20"))
+                                              << qMakePair(QString("inertial warmup"), QString("yes"))
+                                              << qMakePair(QString("inertial warmup_status"), QString("0.5"))));
+    QProgressBar *bar = rig.dlg->ui.progressBar;
+    QStringList whileRunning, otherwise;
+    QObject::connect(bar, &QProgressBar::valueChanged, [&] {
+        (rig.dlg->measureTimer().isActive() ? whileRunning : otherwise) << shownText(bar);
+    });
+    rig.open([&] {
+        // Opened during a warm-up, before any calibration: nothing calibrates.
+        QVERIFY(rig.dlg->ui.progressBar_warmup->isVisible());
+        QCOMPARE(shownText(bar), QString());
+        QVERIFY(rig.calibrate());
+        QCOMPARE(bar->value(), 100);
+        QCOMPARE(shownText(bar), QString());
+        QVERIFY(!whileRunning.isEmpty());
+        for (const QString &text : qAsConst(whileRunning))
+            QVERIFY2(QRegularExpression("^Calibrating \\d+%\\.\\.\\.$").match(text).hasMatch(), qPrintable(text));
+        // Stopped half-way: 0, and no text either.
+        QVERIFY(rig.sim.setParam("cal step_duration inertial_gyro s01", "600"));
+        rig.dlg->ui.pushButton_calibrate->click();
+        QVERIFY(rig.running());
+        QVERIFY(QTest::qWaitFor([&] { return bar->value() > 0; }, 20000));
+        QCOMPARE(shownText(bar), QStringLiteral("Calibrating %1%...").arg(bar->value()));
+        rig.dlg->ui.pushButton_cancel->click();
+        QVERIFY(!rig.running());
+        QCOMPARE(bar->value(), 0);
+        QCOMPARE(shownText(bar), QString());
+    });
+    QVERIFY(!otherwise.isEmpty());
+    QCOMPARE(otherwise.filter(QRegularExpression(".")), QStringList());
 }
 
 void TestInertialGyro::failedStatusPollsAreRetriedThenEndTheRun()
@@ -508,7 +572,9 @@ void TestInertialGyro::failedQueriesOfTheOpening()
     QVERIFY(rig.sim.fault("error orvena2 err -2 \"x\" @ orvena2 get inertial sensor d01"));
     // An unanswered room calibration query is reported and does not block.
     QVERIFY(rig.sim.fault("error orvena2 err -2 \"x\" @ orvena2 get cal available inertial_gyro"));
-    ModalAnswerer boxes;
+    // Message boxes only: the dialog itself is a modal window too, and one
+    // that stays in front for two polls would be taken for a second box.
+    ModalAnswerer boxes("QMessageBox");
     boxes.answer("OK");
     rig.open([&] {
         QVERIFY(rig.dlg->ui.pushButton_calibrate->isEnabled());

@@ -4,6 +4,7 @@
 
 #include "InertialRig.h"
 #include "ModalAnswerer.h"
+#include "ShownText.h"
 
 namespace {
 
@@ -164,11 +165,19 @@ void TestInertialScan::defaultChannelsProgressAndTable()
     InertialRig rig;
     QVERIFY(rig.start());
     QList<int> progress;
+    QStringList texts;
     rig.open([&] {
+        QProgressBar *bar = rig.dlg->ui.progressBar_overall;
+        QCOMPARE(shownText(bar), QString());   // no scan yet
         rig.chooseMode("default channels");
-        QObject::connect(rig.dlg->ui.progressBar_overall, &QProgressBar::valueChanged, [&](int v) { progress << v; });
+        QObject::connect(bar, &QProgressBar::valueChanged, [&](int v) {
+            progress << v;
+            texts << shownText(bar);
+        });
         rig.sim.clearLog();
         QVERIFY(rig.scan());
+        // Over: the status label tells how it ended; the bar names no scan.
+        QCOMPARE(shownText(bar), QString());
         QStringList expected = {kDongle, kSystemQueries[0], kSystemQueries[1]};
         expected << channelLines(kRadio.arg(35), 2, {"xs MTw 'b7'", "xs MTi '0442'"})
                  << channelLines(kRadio.arg(55), 2, {"xs MTw 'c19'"});
@@ -185,6 +194,7 @@ void TestInertialScan::defaultChannelsProgressAndTable()
         }
     });
     QCOMPARE(progress, (QList<int>{50, 100}));
+    QCOMPARE(texts, (QStringList{"scanning channels 50%", "scanning channels 100%"}));
 }
 
 void TestInertialScan::allChannelsScanEightyChannels()
@@ -260,6 +270,7 @@ void TestInertialScan::cancelFinishesTheChannelUnderWay()
         QCOMPARE(rig.lines(), expected);
         QCOMPARE(rig.dlg->ui.label_channel->text(), QString("Scanning channels aborted"));
         QCOMPARE(rig.dlg->ui.progressBar_overall->value(), 0);
+        QCOMPARE(shownText(rig.dlg->ui.progressBar_overall), QString());
         QCOMPARE(column(rig.dlg->ui.tableWidget, 0), QStringList{"q2"});
         QVERIFY(rig.dlg->ui.pushButton_apply->isEnabled());
         QVERIFY(rig.dlg->ui.pushButton_exit->isEnabled());

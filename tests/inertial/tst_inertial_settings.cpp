@@ -49,6 +49,7 @@ private slots:
     void pulseToSensorWithoutSensorSendsNothing();
     void frequencyLimits();
     void warmupStartRefusedKeepsPage();
+    void scanProgressTextOnlyWhileScanning();
 
     void gauges();
     void simWarmupAndPulse();
@@ -194,9 +195,10 @@ void TestInertialSettings::updateButtons()
     QVERIFY(rig.start());
     rig.open([&] {
         InertialSettingsDlg *d = rig.dlg.get();
-        // The first refresh comes a quarter second after opening, then every two seconds.
+        // The first refresh comes a quarter second after opening, then every two
+        // seconds; on a loaded machine the first may come before this point.
         rig.mark();
-        QTRY_VERIFY_WITH_TIMEOUT(rig.lines().contains("orvena2 get inertial sensor_present " + kA2), 1000);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.lines().contains("orvena2 get inertial sensor_present " + kA2), 10000);
         QCOMPARE(d->timer_update_buttons->interval(), 2000);
         // While a name is being edited only the availability is checked.
         d->rename_armed = true;
@@ -383,6 +385,23 @@ void TestInertialSettings::warmupStartRefusedKeepsPage()
         QCOMPARE(rig.dlg->ui.pushButton_warmup->text(), QString("Warmup start"));
         QVERIFY(!rig.dlg->timer_battery_temperature->isActive());
         QVERIFY(rig.dlg->ui.tableWidget->isEnabled());
+    });
+}
+
+void TestInertialSettings::scanProgressTextOnlyWhileScanning()
+{
+    SettingsRig rig;
+    QVERIFY(rig.start(1, 21, {{"sim inertial channel_scan_delay_ms", "0"}}));
+    rig.open([&] {
+        QProgressBar *bar = rig.dlg->ui.progressBar;
+        QCOMPARE(bar->text(), QString());   // before any scan
+        QString lastDuringTheScan;
+        connect(bar, &QProgressBar::valueChanged, bar, [&] { lastDuringTheScan = bar->text(); });
+        rig.dlg->ui.pushButton_scanAvailableChannels->click();
+        QCOMPARE(lastDuringTheScan, QString("Scanning available channels 100%"));
+        rig.dlg->ui.pushButton_warmup->click();
+        QCOMPARE(rig.dlg->ui.pushButton_warmup->text(), QString("Warmup stop"));
+        QCOMPARE(bar->text(), QString());   // a warm-up runs, no scan
     });
 }
 

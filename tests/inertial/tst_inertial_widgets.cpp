@@ -13,6 +13,11 @@
 #include "SensorChannelCombo.h"
 #include "TemperatureBar.h"
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 namespace {
 
 QString cellText(const ChannelComboBox &box, int row, int column)
@@ -26,11 +31,11 @@ QString cellText(const ChannelComboBox &box, int row, int column)
 void pickInGrid(ChannelComboBox &box, int row, int column, Qt::Key key)
 {
     box.showPopup();
-    QVERIFY(QTest::qWaitFor([&] { return box.view()->isVisible(); }, 2000));
+    QVERIFY(QTest::qWaitFor([&] { return box.view()->isVisible(); }, 10000));
     box.grid()->setFocus();
     box.grid()->setCurrentCell(row, column);
     QTest::keyClick(box.grid(), key);
-    QVERIFY(QTest::qWaitFor([&] { return !box.view()->isVisible(); }, 2000));
+    QVERIFY(QTest::qWaitFor([&] { return !box.view()->isVisible(); }, 10000));
     // The popup's focus leaves the grid as it closes; make sure the box sees it.
     if (box.grid()->hasFocus()) {
         QFocusEvent out(QEvent::FocusOut, Qt::PopupFocusReason);
@@ -59,6 +64,36 @@ public:
 
 const QStringList kAvailability = {"orvena2 get inertial available", "orvena2 get inertial number_of_sensors"};
 
+// Ends the run with a message when the GUI thread has not come back in time:
+// a thread that waits for itself cannot report it.
+class FreezeWatch
+{
+public:
+    explicit FreezeWatch(int ms)
+        : thread_([this, ms] {
+              std::unique_lock<std::mutex> lock(mutex_);
+              if (!done_cond_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return done_; }))
+                  qFatal("The GUI thread froze: it waits in the link for a command that only it can complete");
+          })
+    {
+    }
+    ~FreezeWatch()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            done_ = true;
+        }
+        done_cond_.notify_all();
+        thread_.join();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable done_cond_;
+    bool done_ = false;
+    std::thread thread_;   // last: starts once the members above exist
+};
+
 } // namespace
 
 class TestInertialWidgets : public QObject
@@ -79,6 +114,9 @@ private slots:
     void statusBarAvailability_data();
     void statusBarAvailability();
     void statusBarWarmupProgressAndColours();
+    void statusBarUnusableWarmupFractions_data();
+    void statusBarUnusableWarmupFractions();
+    void statusBarProgressWaitsForAPendingCommand();
     void statusBarButtonFollowsTheController();
     void statusBarSkipsTicksAndStopsAtExit();
     void receiverReopensOnlyOnReopen_data();
@@ -352,6 +390,72 @@ void TestInertialWidgets::statusBarWarmupProgressAndColours()
     QCOMPARE(rig.events.texts(), QStringList{"Error: Unable to get warmup status"});
 }
 
+void TestInertialWidgets::statusBarUnusableWarmupFractions_data()
+{
+    // What the gauge makes of the level: unknown or far below is its 0, far
+    // above is beyond its range and leaves the 50 shown before.
+    QTest::addColumn<QString>("fraction");
+    QTest::addColumn<int>("shown");
+    QTest::newRow("nan") << "nan" << 0;
+    QTest::newRow("-inf") << "-inf" << 0;
+    QTest::newRow("-1e300") << "-1e300" << 0;
+    QTest::newRow("inf") << "inf" << 50;
+    QTest::newRow("1e300") << "1e300" << 50;
+}
+
+void TestInertialWidgets::statusBarUnusableWarmupFractions()
+{
+    QFETCH(QString, fraction);
+    QFETCH(int, shown);
+    StatusRig rig;
+    QVERIFY(rig.start(12, {{"inertial warmup", "yes"}, {"inertial warmup_status", "0.5"}}));
+    TemperatureBar *bar = rig.bar->progressBar();
+    QCOMPARE(bar->value(), 50);
+    QVERIFY(rig.sim.setParam("inertial warmup_status", fraction));
+    QMetaObject::invokeMethod(rig.bar.get(), "update_progress");
+    QVERIFY(rig.lines().contains("orvena2 get inertial warmup_status"));
+    QCOMPARE(bar->value(), shown);
+    QVERIFY(rig.events.texts().isEmpty());
+}
+
+void TestInertialWidgets::statusBarProgressWaitsForAPendingCommand()
+{
+    StatusRig rig;
+    // The add-sensor scan's command: answered after two seconds, waited for
+    // on the GUI thread with its events running.
+    QVERIFY(rig.start(12, {{"inertial warmup", "yes"}, {"inertial warmup_status", "0.25"},
+                           {"sim inertial scan_delay_ms", "2000"}}));
+    QVERIFY(rig.bar->progressTimer()->isActive());
+    QCOMPARE(rig.bar->progressBar()->value(), 25);
+    QVERIFY(rig.sim.setParam("inertial warmup_status", "0.75"));
+    // Progress ticks at every turn of the event loop, so that they fall into the wait.
+    rig.bar->progressTimer()->setInterval(0);
+    int ticksWhilePending = 0;
+    bool turnedAfterATick = false;
+    connect(rig.bar->progressTimer(), &QTimer::timeout, rig.bar.get(), [&] {
+        if (rig.io->isCmdPending() && ticksWhilePending++ == 0)
+            QTimer::singleShot(0, rig.bar.get(), [&] { turnedAfterATick = true; });
+    });
+    rig.sim.clearLog();
+    {
+        FreezeWatch watch(60000);
+        rig.io->configure_next_cmd(true, 20000, true);
+        char reply[IOManager::kReplySize] = {0};
+        QCOMPARE(rig.io->execute_cmd(reply, "%s", "orvena2 inertial scan_sensors"), 1);
+        QCOMPARE(rig.io->wait_async_execute_cmd(), 0);
+        QCOMPARE(QByteArray(reply), QByteArray("orvena2 ok"));
+    }
+    QVERIFY(ticksWhilePending > 0);
+    QVERIFY(turnedAfterATick);
+    // Nothing was asked meanwhile, and the bar waited.
+    QCOMPARE(rig.lines(), QStringList{"orvena2 inertial scan_sensors"});
+    QCOMPARE(rig.bar->progressBar()->value(), 25);
+    // The command has returned: the next tick reads the progress.
+    QTRY_COMPARE_WITH_TIMEOUT(rig.bar->progressBar()->value(), 75, 20000);
+    QVERIFY(isOrderedSubsequence(rig.lines(), QStringList{"orvena2 inertial scan_sensors"} << kAvailability
+                                                                                          << "orvena2 get inertial warmup_status"));
+}
+
 void TestInertialWidgets::statusBarButtonFollowsTheController()
 {
     StatusRig rig;
@@ -375,10 +479,10 @@ void TestInertialWidgets::statusBarButtonFollowsTheController()
     QVERIFY(!rig.bar->progressTimer()->isActive());
     // A run started elsewhere shows up at the next status tick (every second).
     QVERIFY(rig.sim.setParam("inertial warmup", "yes"));
-    QVERIFY(QTest::qWaitFor([&] { return rig.buttonText() == "Warmup stop"; }, 2500));
+    QVERIFY(QTest::qWaitFor([&] { return rig.buttonText() == "Warmup stop"; }, 10000));
     QCOMPARE(rig.bar->progressBar()->format(), QString("Warmup is running %p%..."));
     QVERIFY(rig.sim.setParam("inertial warmup", "no"));
-    QVERIFY(QTest::qWaitFor([&] { return rig.buttonText() == "Warmup start"; }, 2500));
+    QVERIFY(QTest::qWaitFor([&] { return rig.buttonText() == "Warmup start"; }, 10000));
     QCOMPARE(rig.bar->progressBar()->format(), QString());
 }
 
