@@ -16,7 +16,8 @@ private slots:
     void measureWithTheSimHoldingTheTool();
     void interruptedHoldGivesNoPoint();
     void exitQuestion();
-    void closingStopsOnlyWhileMeasuring();
+    void closingAsksAgainThenStops_data();
+    void closingAsksAgainThenStops();
 };
 
 void TestPmDialog::notAvailable()
@@ -191,24 +192,46 @@ void TestPmDialog::exitQuestion()
         QVERIFY(t->is_table_empty());
 }
 
-void TestPmDialog::closingStopsOnlyWhileMeasuring()
+void TestPmDialog::closingAsksAgainThenStops_data()
 {
-    {
-        PmRig pm;
-        QVERIFY(pm.start(14));
-        pm.run([&] { pm.rig.sim.clearLog(); });
-        QVERIFY(isOrderedSubsequence(pm.rig.lines(), {"orvena2 get status active",
-                                                      "orvena2 measurementtool stop_measurement b01",
-                                                      "orvena2 tracking stop"}));
-        QCOMPARE(pm.rig.sim.measurementState(), QString("none"));
-    }
+    // What changes while the dialog is open, what closing sends, and the
+    // measurement state it leaves.
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QString>("state");
+    const QString available = "orvena2 get measurementtool available";
+    const QString status = "orvena2 get status active";
+    QTest::newRow("measuring") << QString() << QStringList{available, status,
+                                                           "orvena2 measurementtool stop_measurement b01",
+                                                           "orvena2 tracking stop"}
+                               << "none";
+    QTest::newRow("not measuring") << "state none" << QStringList{available, status} << "none";
+    // The tool has gone meanwhile: nothing is stopped.
+    QTest::newRow("tool no longer available") << "tool gone" << QStringList{available} << "mea";
+}
+
+void TestPmDialog::closingAsksAgainThenStops()
+{
+    QFETCH(QString, change);
+    QFETCH(QStringList, lines);
+    QFETCH(QString, state);
     PmRig pm;
     QVERIFY(pm.start(14));
     pm.run([&] {
-        pm.rig.sim.setMeasurementState("none");
+        if (change == "state none")
+            QVERIFY(pm.rig.sim.setMeasurementState("none"));
+        if (change == "tool gone")
+            QVERIFY(pm.rig.sim.setParam("measurementtool available", "no"));
         pm.rig.sim.clearLog();
     });
-    QCOMPARE(pm.rig.lines(), QStringList{"orvena2 get status active"});
+    // Without the link's own state poll after each command.
+    const QStringList sent = pm.rig.lines();
+    QStringList dialogLines;
+    for (int i = 0; i < sent.size(); ++i)
+        if (!(i > 0 && sent.at(i) == "orvena2 get status active" && !sent.at(i - 1).startsWith("orvena2 get ")))
+            dialogLines << sent.at(i);
+    QCOMPARE(dialogLines, lines);
+    QCOMPARE(pm.rig.sim.measurementState(), state);
 }
 
 QTEST_MAIN(TestPmDialog)
