@@ -345,7 +345,18 @@ private slots:
         QVERIFY(app.putImage("c.ov2obimg", cameraImage({0x0a01}, {0, 0, 0}, {9, 0, 0}).build()));
         QVERIFY(app.putImage("d.ov2obimg", QByteArray("\x09\xD2", 2)));
         BackendVersions versions = makeVersions("1.12");
+        link.sim->clearLog();
         ObxModuleServer *s = ObxModuleServer::Exemplar(link.io.get(), app.path(), &versions);
+        // Each camera is asked once, its description between its model and its version.
+        QCOMPARE(link.sim->receivedLines().filter(QRegularExpression("^orvena2 get camera ")),
+                 QStringList() << "orvena2 get camera number_of_cameras"
+                               << "orvena2 get camera camera c01" << "orvena2 get camera model_desc 0x12ab"
+                               << "orvena2 get camera version c01"
+                               << "orvena2 get camera camera c02" << "orvena2 get camera model_desc 0x12ab"
+                               << "orvena2 get camera version c02"
+                               << "orvena2 get camera camera c03" << "orvena2 get camera model_desc 0x12ab"
+                               << "orvena2 get camera version c03"
+                               << "orvena2 get camera camera c04");
         QCOMPARE(s->listCamUpdateData.size(), 3);
         QCOMPARE(v(s->getMinVerUpdateImg()), QStringLiteral("v0.0.0"));
         QVERIFY(!s->allCamerasUpToDate());
