@@ -12,6 +12,7 @@
 #include "ObxData.h"
 #include "ObxDisplay.h"
 #include "ObxVersion.h"
+#include "ap_socket.h"
 
 ObxModuleServer *ObxModuleServer::m_exemplar = nullptr;
 
@@ -233,7 +234,9 @@ void ObxModuleServer::fillListObxController()
     count = qBound(0, count, 99);
     for (int i = 1; i <= count; ++i) {
         char address[200];
-        if (ioManager->get_par(address, "cascade connected_slave d%2.2d", i) != 0)
+        // The address goes into further commands: only a dotted IPv4 address is taken.
+        if (ioManager->get_par(address, "cascade connected_slave d%2.2d", i) != 0
+            || ap_ip_dotted2ip(address, nullptr) != 0)
             continue;
         char available[200];
         if (ioManager->get_par(available, "cascade connected_slave_available %s", address) != 0
