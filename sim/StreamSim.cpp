@@ -113,8 +113,27 @@ void StreamSim::updateTimer()
         return;
     }
     const int interval = qMax(1, 1000 / qMax(1, sim_.streamRate()));
+    if (!timer_.isActive())
+        stamp_ = -1.0;
     if (!timer_.isActive() || timer_.interval() != interval)
         timer_.start(interval);
+}
+
+double StreamSim::nextStamp()
+{
+    // The cameras take frames at a fixed rate, so the time stamps step by one
+    // frame period however late the timer fires: a reader that spans frames
+    // by their stamps sees what it would see at the Controller. A stream that
+    // fell several frames behind the clock (a stalled process) starts again
+    // from the clock.
+    const int kMaxLagFrames = 10;
+    const double now = sim_.clock().seconds();
+    const double period = timer_.interval() * 1e-3 * sim_.clock().scale();
+    double t = stamp_ + period;
+    if (stamp_ < 0.0 || t > now + period || now - t > kMaxLagFrames * period)
+        t = now;
+    stamp_ = t;
+    return t;
 }
 
 int StreamSim::storeInt(const QByteArray &param, int min, int max) const
@@ -237,7 +256,7 @@ void StreamSim::tick()
         return;
     }
     ++frame_;
-    const double t = sim_.clock().seconds();
+    const double t = nextStamp();
     for (auto it = targets_.cbegin(); it != targets_.cend(); ++it) {
         QList<QByteArray> keys;
         for (const QByteArray &key : trackingscene::lineKeys()) {

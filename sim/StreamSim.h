@@ -60,6 +60,7 @@ private:
     };
     void updateTimer();
     void tick();
+    double nextStamp();
     int storeInt(const QByteArray &param, int min, int max) const;
     // The first of `params` that the store holds as a number, bounded; 0 when none does.
     int storeCount(std::initializer_list<const char *> params, int max) const;
@@ -67,4 +68,5 @@ private:
     QTimer timer_;
     QHash<QByteArray, Target> targets_;   // by channel word as announced
     quint32 frame_ = 0;
+    double stamp_ = -1.0;   // simulated time of the last frame; -1 before the first
 };

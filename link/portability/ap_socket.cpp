@@ -582,20 +582,29 @@ int ap_udp_dropgroup(ap_socket *sock, uint32_t group)
 
 // ---- Addresses and interfaces ----
 
+int ap_ip_dotted2ip(const char *text, uint32_t *address)
+{
+    struct in_addr in;
+    if (!text || ::inet_pton(AF_INET, text, &in) != 1)
+        return -1;
+    if (address)
+        *address = ntohl(in.s_addr);
+    return 0;
+}
+
 uint32_t ap_ip_name2ip(const char *name)
 {
     if (!name || !*name)
         return 0;
-    struct in_addr in;
-    if (::inet_pton(AF_INET, name, &in) == 1)
-        return ntohl(in.s_addr);
+    uint32_t ip = 0;
+    if (ap_ip_dotted2ip(name, &ip) == 0)
+        return ip;
     struct addrinfo hints;
     memset(&hints, 0, sizeof hints);
     hints.ai_family = AF_INET;
     struct addrinfo *result = nullptr;
     if (::getaddrinfo(name, nullptr, &hints, &result) != 0 || !result)
         return 0;
-    uint32_t ip = 0;
     for (struct addrinfo *ai = result; ai; ai = ai->ai_next) {
         if (ai->ai_family == AF_INET && ai->ai_addr) {
             ip = ipOf(ai->ai_addr);

@@ -60,6 +60,9 @@ int ap_udp_joingroup(ap_socket *sock, uint32_t group);
 int ap_udp_dropgroup(ap_socket *sock, uint32_t group);
 
 uint32_t ap_ip_name2ip(const char *name);
+// 0 and the address when the text is exactly a dotted IPv4 address (four
+// decimal numbers 0 to 255, nothing around them), else -1.
+int ap_ip_dotted2ip(const char *text, uint32_t *address);
 uint32_t ap_ip_num2ip(unsigned a, unsigned b, unsigned c, unsigned d);
 void ap_ip_ip2num(unsigned *a, unsigned *b, unsigned *c, unsigned *d, uint32_t address);
 int ap_ip_getsockaddr(ap_socket *sock, uint32_t *address, uint16_t *port);

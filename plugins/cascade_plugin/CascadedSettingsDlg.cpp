@@ -3,6 +3,7 @@
 #include "BackendVersions.h"
 #include "EndlessProgressDlg.h"
 #include "IOManager.h"
+#include "ap_socket.h"
 
 #include <QHeaderView>
 #include <QRegExp>
@@ -181,17 +182,12 @@ void CascadedSettingsDlg::update_checkBox_wol()
 
 bool CascadedSettingsDlg::usableAddress(const char *value, QString *address)
 {
-    // The address goes into further commands: one printable word without quotes.
-    const QByteArray word(value);
-    bool ok = !word.isEmpty();
-    for (char c : word)
-        if (c <= ' ' || c > '~' || c == '"' || c == '\'')
-            ok = false;
-    if (!ok) {
+    // The address goes into further commands: only a dotted IPv4 address is taken.
+    if (ap_ip_dotted2ip(value, nullptr) != 0) {
         report("Error: Unable to use the address of a Cascaded System slave reported by the Controller");
         return false;
     }
-    *address = QString::fromLatin1(word);
+    *address = QString::fromLatin1(value);
     return true;
 }
 

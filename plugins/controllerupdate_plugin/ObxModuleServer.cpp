@@ -12,6 +12,7 @@
 #include "ObxData.h"
 #include "ObxDisplay.h"
 #include "ObxVersion.h"
+#include "ap_socket.h"
 
 ObxModuleServer *ObxModuleServer::m_exemplar = nullptr;
 
@@ -233,7 +234,9 @@ void ObxModuleServer::fillListObxController()
     count = qBound(0, count, 99);
     for (int i = 1; i <= count; ++i) {
         char address[200];
-        if (ioManager->get_par(address, "cascade connected_slave d%2.2d", i) != 0)
+        // The address goes into further commands: only a dotted IPv4 address is taken.
+        if (ioManager->get_par(address, "cascade connected_slave d%2.2d", i) != 0
+            || ap_ip_dotted2ip(address, nullptr) != 0)
             continue;
         char available[200];
         if (ioManager->get_par(available, "cascade connected_slave_available %s", address) != 0
@@ -312,8 +315,7 @@ bool ObxModuleServer::isUpdateImgContainsModel(QString const &model) const
     return false;
 }
 
-bool ObxModuleServer::cameraNeedsUpdate(int n, QString *model, QString *serial, QString *versionText,
-                                        VersionInfo *version)
+bool ObxModuleServer::readCoveredCamera(int n, QString *model, QString *serial)
 {
     char buffer[200];
     if (!ioManager || ioManager->get_par(buffer, "camera camera c%02d", n) != 0)
@@ -321,9 +323,13 @@ bool ObxModuleServer::cameraNeedsUpdate(int n, QString *model, QString *serial, 
     const QStringList w = words(buffer);
     *model = w.value(0);
     *serial = w.value(1);
-    if (!isUpdateImgContainsModel(*model))
-        return false;
-    if (ioManager->get_par(buffer, "camera version c%02d", n) != 0)
+    return isUpdateImgContainsModel(*model);
+}
+
+bool ObxModuleServer::cameraVersionNeedsUpdate(int n, QString *versionText, VersionInfo *version)
+{
+    char buffer[200];
+    if (!ioManager || ioManager->get_par(buffer, "camera version c%02d", n) != 0)
         return false;
     *versionText = QString::fromLatin1(buffer);
     *version = VersionInfo::fromString(*versionText);
@@ -345,7 +351,7 @@ bool ObxModuleServer::allCamerasUpToDate()
     for (int n = 1; n <= count; ++n) {
         QString model, serial, text;
         VersionInfo v;
-        if (cameraNeedsUpdate(n, &model, &serial, &text, &v))
+        if (readCoveredCamera(n, &model, &serial) && cameraVersionNeedsUpdate(n, &text, &v))
             return false;
     }
     return true;
@@ -392,20 +398,17 @@ void ObxModuleServer::addCameraUpdatesToListObxDisplay()
         count = 0;
     count = qBound(0, count, 99);
     for (int n = 1; n <= count; ++n) {
+        QString model, serial;
+        if (!readCoveredCamera(n, &model, &serial))
+            continue;
         char buffer[200];
-        if (ioManager->get_par(buffer, "camera camera c%02d", n) != 0)
-            continue;
-        const QStringList w = words(buffer);
-        const QString model = w.value(0);
-        if (!isUpdateImgContainsModel(model))
-            continue;
         QString description;
         const QByteArray modelArg = model.toLatin1();
         if (ioManager->get_par(buffer, "camera model_desc %s", modelArg.constData()) == 0)
             description = QString::fromLatin1(buffer).remove(QLatin1Char('"'));
-        QString m, serial, text;
+        QString text;
         VersionInfo version;
-        if (!cameraNeedsUpdate(n, &m, &serial, &text, &version))
+        if (!cameraVersionNeedsUpdate(n, &text, &version))
             continue;
         const QString normal = version.toString();
         QString rest = text;

@@ -71,9 +71,12 @@ public:
 private:
     ObxModuleServer(IOManager *io, QString const &appDirPath, BackendVersions *versions);
     bool controllerUpToDate(const ObxController *c, bool checkPreRelease) const;
-    // The camera rule: model, serial, version text and version of camera n
-    // when it needs an update; false otherwise (also on a failed query).
-    bool cameraNeedsUpdate(int n, QString *model, QString *serial, QString *versionText, VersionInfo *version);
+    // The camera rule in its two halves, each asking its camera query once:
+    // camera n's model and serial, true when an image covers the model; then
+    // its version text and version, true when they call for an update. False
+    // also on a failed query.
+    bool readCoveredCamera(int n, QString *model, QString *serial);
+    bool cameraVersionNeedsUpdate(int n, QString *versionText, VersionInfo *version);
     QString searchDirIn(const QString &path, const QString &name, QSet<QString> &visited);
     bool insideAppDir(const QString &canonicalPath) const;
     QString canonicalAppDir;

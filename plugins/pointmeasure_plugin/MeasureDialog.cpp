@@ -210,7 +210,8 @@ int MeasureDialog::update_and_exec()
     acceptPoints = true;
     const int result = exec();
     acceptPoints = false;
-    if (available)
+    // Asked again: the tool may have gone while the dialog was open.
+    if (is_mt_available())
         stop_tracking_measure();
     onHideDlg();
     return result;

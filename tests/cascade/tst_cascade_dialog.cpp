@@ -34,6 +34,8 @@ private slots:
     void scanRunsThenCandidatesSortedWithoutCase();
     void selectedCandidateIsGrayAndNotSelectable();
     void okSendsRemovalsAdditionsWolThenBusMessage();
+    void refusedRemovalIsReported_data();
+    void refusedRemovalIsReported();
     void okWithoutChangeSendsNothing();
     void okAfterWolOnlySendsNoSlaveCommand();
     void deselectAndReselectSendsNeither();
@@ -189,6 +191,34 @@ void TestCascadeDialog::okSendsRemovalsAdditionsWolThenBusMessage()
     QCOMPARE(rig.sim.param("cascade number_of_connected_slaves"), QStringLiteral("3"));
     QCOMPARE(rig.sim.param("cascade connected_slave d03"), QStringLiteral("127.0.0.4"));
     QVERIFY(rig.events.texts().isEmpty());
+}
+
+void TestCascadeDialog::refusedRemovalIsReported_data()
+{
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<int>("linkBoxes");
+    QTest::newRow("wrong reply") << "orvena2 set cascade sub_slave 127.0.0.2" << 0;
+    QTest::newRow("error reply") << "orvena2 err -6 \"slave busy\"" << 1;
+}
+
+void TestCascadeDialog::refusedRemovalIsReported()
+{
+    QFETCH(QString, reply);
+    QFETCH(int, linkBoxes);
+    CascadeRig rig;
+    QVERIFY(rig.start(1, 12, twoSlaves()));
+    QVERIFY(rig.sim.fault("error " + reply + " @ orvena2 cascade sub_slave 127.0.0.2"));
+    const int result = rig.open([&] {
+        rig.clickRow(rig.dlg->ui.tableWidget_selected, "127.0.0.2");
+        rig.dlg->ui.pushButton_deselect->click();
+        rig.boxes.clear();
+        rig.dlg->ui.pushButton_ok->click();
+    });
+    QCOMPARE(result, int(QDialog::Accepted));
+    QCOMPARE(rig.events.texts(), QStringList({"Error: Unable to disconnect the Cascaded System slave"}));
+    QCOMPARE(rig.boxes.count(), linkBoxes);
+    // The rest of OK still runs.
+    QCOMPARE(rig.global.texts(), QStringList({"New Hardware"}));
 }
 
 void TestCascadeDialog::okWithoutChangeSendsNothing()

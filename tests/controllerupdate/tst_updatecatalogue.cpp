@@ -309,6 +309,40 @@ private slots:
         QCOMPARE(s->listObxController.size(), 1);
     }
 
+    // Slave addresses go into further commands: only a dotted IPv4 address is used.
+    void slaveAddressesFromTheMaster_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("dotted") << "127.0.0.2" << true;
+        QTest::newRow("host name") << "ctrl-b" << false;
+        QTest::newRow("command after it") << "127.0.0.2; reboot" << false;
+        QTest::newRow("quote") << "127.0.0.2\"" << false;
+        QTest::newRow("blank") << "127.0.0.2 x" << false;
+        QTest::newRow("number over 255") << "256.1.1.1" << false;
+    }
+
+    void slaveAddressesFromTheMaster()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, taken);
+        SimLink link;
+        QVERIFY(link.start());
+        link.sim->setParam("cascade number_of_connected_slaves", "1");
+        link.sim->setParam("cascade connected_slave d01", address);
+        link.sim->setParam("cascade connected_slave_available " + address, "yes");
+        TestAppDir app;
+        BackendVersions versions = makeVersions("1.12");
+        link.sim->clearLog();
+        ObxModuleServer *s = ObxModuleServer::Exemplar(link.io.get(), app.path(), &versions);
+        QCOMPARE(s->listObxController.size(), taken ? 2 : 1);
+        const QStringList carrying = link.sim->receivedLines().filter(address);
+        if (taken)
+            QVERIFY(carrying.contains("orvena2 get system version_slave " + address));
+        else
+            QCOMPARE(carrying, QStringList());
+    }
+
     void preReleaseOfTheHighestVersion()
     {
         SimLink link;
@@ -345,7 +379,18 @@ private slots:
         QVERIFY(app.putImage("c.ov2obimg", cameraImage({0x0a01}, {0, 0, 0}, {9, 0, 0}).build()));
         QVERIFY(app.putImage("d.ov2obimg", QByteArray("\x09\xD2", 2)));
         BackendVersions versions = makeVersions("1.12");
+        link.sim->clearLog();
         ObxModuleServer *s = ObxModuleServer::Exemplar(link.io.get(), app.path(), &versions);
+        // Each camera is asked once, its description between its model and its version.
+        QCOMPARE(link.sim->receivedLines().filter(QRegularExpression("^orvena2 get camera ")),
+                 QStringList() << "orvena2 get camera number_of_cameras"
+                               << "orvena2 get camera camera c01" << "orvena2 get camera model_desc 0x12ab"
+                               << "orvena2 get camera version c01"
+                               << "orvena2 get camera camera c02" << "orvena2 get camera model_desc 0x12ab"
+                               << "orvena2 get camera version c02"
+                               << "orvena2 get camera camera c03" << "orvena2 get camera model_desc 0x12ab"
+                               << "orvena2 get camera version c03"
+                               << "orvena2 get camera camera c04");
         QCOMPARE(s->listCamUpdateData.size(), 3);
         QCOMPARE(v(s->getMinVerUpdateImg()), QStringLiteral("v0.0.0"));
         QVERIFY(!s->allCamerasUpToDate());

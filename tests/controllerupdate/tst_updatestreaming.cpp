@@ -413,6 +413,60 @@ private slots:
         QCOMPARE(page.readCamFileInfo(true, 1, path), 0);
     }
 
+    // A camera block the file cannot hold is refused before anything is sent.
+    void damagedCameraBlocksSendNothing_data()
+    {
+        QTest::addColumn<int>("damage");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("code");
+        QTest::newRow("count beyond the file") << 0 << "no software update file" << -4;
+        QTest::newRow("packet over 120") << 1 << "no software update file" << -4;
+        QTest::newRow("name over 199") << 2 << "no software update file" << -4;
+        QTest::newRow("cut inside a packet") << 3 << "cannot read file" << -108;
+    }
+
+    void damagedCameraBlocksSendNothing()
+    {
+        QFETCH(int, damage);
+        QFETCH(QString, message);
+        QFETCH(int, code);
+        TestAppDir app;
+        TestCameraImage img = cameraImage({0x12ab}, {1, 2, 3}, {1, 2, 4});
+        TestCameraBlock &b = img.blocks.first();
+        switch (damage) {
+        case 0:
+            // One short packet where the count says three.
+            b.packets = {QByteArray("\x10\x20", 2)};
+            b.packetCountField = 3;
+            break;
+        case 1:
+            b.packets = {QByteArray(121, 'p')};
+            break;
+        case 2:
+            b.name = QByteArray(200, 'n');
+            break;
+        case 3:
+            b.packets = testPackets(2, 20);
+            break;
+        }
+        QByteArray bytes = img.build();
+        if (damage == 3)
+            bytes.chop(5);
+        QVERIFY(app.putImage("a.ov2obimg", bytes));
+        const QString path = app.file("controller_update/a.ov2obimg");
+        BackendVersions versions = makeVersions("1.12");
+        RecordingPage page(link->io.get(), &versions);
+        CamUpdateData data(path);
+        ObxDisplay row(nullptr, nullptr);
+        row.setType(OBX_CAMERA_UPDATE, 0, QString(), QString());
+        row.fromVersion = VersionInfo(1, 2, 3);
+        row.camData = &data;
+        link->sim->clearLog();
+        QCOMPARE(page.do_cam_update(&row), code);
+        QCOMPARE(page.messages, QStringList() << message << "update not successful " + path);
+        QVERIFY(updateLines(*link->sim).isEmpty());
+    }
+
     void cameraRowStreamsItsOwnImageOnce()
     {
         TestAppDir app;

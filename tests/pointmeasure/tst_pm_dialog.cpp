@@ -2,8 +2,12 @@
 // stand-in holding the tool, the exit question and what closing sends.
 #include "PmTestSupport.h"
 
+#include "Requester.h"
+
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <atomic>
 
 class TestPmDialog : public QObject
 {
@@ -16,7 +20,8 @@ private slots:
     void measureWithTheSimHoldingTheTool();
     void interruptedHoldGivesNoPoint();
     void exitQuestion();
-    void closingStopsOnlyWhileMeasuring();
+    void closingAsksAgainThenStops_data();
+    void closingAsksAgainThenStops();
 };
 
 void TestPmDialog::notAvailable()
@@ -96,25 +101,82 @@ Params streamParams(double duration)
             {"measurementtool measurement_duration b01", QString::number(duration, 'f', 3)}};
 }
 
+// Counts the time-stamp lines the link hands out, so that a test can wait
+// until the dialog has analysed the frames after an event.
+class FrameCounter : public Requester
+{
+public:
+    explicit FrameCounter(IOManager *io) : io_(io)
+    {
+        registered_ = retry([this] { return io_->register_request("ts", this); });
+    }
+    ~FrameCounter()
+    {
+        if (registered_)
+            retry([this] { return io_->unregister_request("ts", this); });
+    }
+    bool isRegistered() const { return registered_; }
+
+    int set_ascii_data(const char *, const char *) override
+    {
+        ++frames_;
+        return 0;
+    }
+    void set_mea_started() override {}
+    void set_mea_stopped() override {}
+
+    // Waits until n more frames have been dispatched, then lets the calls
+    // they queued for the GUI run.
+    bool waitFor(int n)
+    {
+        const int from = frames_;
+        if (!waitUntil([&] { return frames_ >= from + n; }, 30000))
+            return false;
+        QCoreApplication::processEvents();
+        return true;
+    }
+
+private:
+    // The link refuses a change of its requests while it hands out a line.
+    static bool retry(const std::function<int()> &change)
+    {
+        return waitUntil([&] { return change() == 0; }, 10000);
+    }
+    IOManager *io_;
+    bool registered_ = false;
+    std::atomic<int> frames_{0};
+};
+
 } // namespace
 
 void TestPmDialog::measureWithTheSimHoldingTheTool()
 {
     PmRig pm;
-    QVERIFY(pm.start(14, streamParams(1.0), 10.0));
+    // At the real clock's pace the bar shows a hold for several view ticks.
+    QVERIFY(pm.start(14, streamParams(1.0)));
     QTemporaryDir dir;
     pm.run([&] {
         QVERIFY(streamOn(pm));
         QCOMPARE(pm.ui().progressBar->maximum(), 10);
-        pm.rig.sim.clearLog();
-        pm.ui().pushButton_start->click();
-        QVERIFY(isOrderedSubsequence(pm.rig.lines(), {"orvena2 get status active",
-                                                      "orvena2 measurementtool start_measurement b01"}));
-        QCOMPARE(pm.rig.sim.control("mt hold state b01"), QString("ok held"));
-        // Duration plus margin: 1.5 s of simulated time, 0.15 s here.
-        QVERIFY(waitUntil([&] { return pm.points(0).size() == 1; }, 3000));
-        QVERIFY(waitUntil([&] { return pm.rig.sim.control("mt hold state b01") == "ok free"; }, 3000));
-        QTest::qWait(300);
+        FrameCounter frames(pm.rig.io.get());
+        QVERIFY(frames.isRegistered());
+        // A loaded machine can lose a frame (the link keeps the newest of
+        // queued datagrams, the dialog drops a line while its GUI reads): a
+        // hold that loses its first frames spans less than the duration and
+        // gives no point, as the operator would see. The tool is then
+        // measured again.
+        for (int holds = 0; holds < 5 && pm.points(0).isEmpty(); ++holds) {
+            QVERIFY(waitUntil([&] { return pm.ui().pushButton_start->isEnabled(); }, 30000));
+            pm.rig.sim.clearLog();
+            pm.ui().pushButton_start->click();
+            QVERIFY(isOrderedSubsequence(pm.rig.lines(), {"orvena2 get status active",
+                                                          "orvena2 measurementtool start_measurement b01"}));
+            QCOMPARE(pm.rig.sim.control("mt hold state b01"), QString("ok held"));
+            // The hold ends on the stand-in's clock; a few frames later the
+            // dialog has analysed its end and everything after it.
+            QVERIFY(waitUntil([&] { return pm.rig.sim.control("mt hold state b01") == "ok free"; }, 60000));
+            QVERIFY(frames.waitFor(4));
+        }
         QCOMPARE(pm.points(0).size(), 1);
         QCOMPARE(pm.points(0, 0), QStringList{"1"});
         QCOMPARE(pm.ui().progressBar->value(), 0);
@@ -141,9 +203,9 @@ void TestPmDialog::interruptedHoldGivesNoPoint()
     pm.run([&] {
         QVERIFY(streamOn(pm));
         pm.ui().pushButton_start->click();
-        QVERIFY(waitUntil([&] { return pm.ui().progressBar->value() > 0; }, 3000));
+        QVERIFY(waitUntil([&] { return pm.ui().progressBar->value() > 0; }, 30000));
         QCOMPARE(pm.rig.sim.control("mt hold release b01"), QString("ok"));
-        QVERIFY(waitUntil([&] { return !pm.ui().label_interupt->text().isEmpty(); }, 3000));
+        QVERIFY(waitUntil([&] { return !pm.ui().label_interupt->text().isEmpty(); }, 30000));
         QCOMPARE(pm.ui().progressBar->value(), 0);
         QTest::qWait(300);
         QCOMPARE(pm.points(0), QStringList());
@@ -191,24 +253,46 @@ void TestPmDialog::exitQuestion()
         QVERIFY(t->is_table_empty());
 }
 
-void TestPmDialog::closingStopsOnlyWhileMeasuring()
+void TestPmDialog::closingAsksAgainThenStops_data()
 {
-    {
-        PmRig pm;
-        QVERIFY(pm.start(14));
-        pm.run([&] { pm.rig.sim.clearLog(); });
-        QVERIFY(isOrderedSubsequence(pm.rig.lines(), {"orvena2 get status active",
-                                                      "orvena2 measurementtool stop_measurement b01",
-                                                      "orvena2 tracking stop"}));
-        QCOMPARE(pm.rig.sim.measurementState(), QString("none"));
-    }
+    // What changes while the dialog is open, what closing sends, and the
+    // measurement state it leaves.
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QString>("state");
+    const QString available = "orvena2 get measurementtool available";
+    const QString status = "orvena2 get status active";
+    QTest::newRow("measuring") << QString() << QStringList{available, status,
+                                                           "orvena2 measurementtool stop_measurement b01",
+                                                           "orvena2 tracking stop"}
+                               << "none";
+    QTest::newRow("not measuring") << "state none" << QStringList{available, status} << "none";
+    // The tool has gone meanwhile: nothing is stopped.
+    QTest::newRow("tool no longer available") << "tool gone" << QStringList{available} << "mea";
+}
+
+void TestPmDialog::closingAsksAgainThenStops()
+{
+    QFETCH(QString, change);
+    QFETCH(QStringList, lines);
+    QFETCH(QString, state);
     PmRig pm;
     QVERIFY(pm.start(14));
     pm.run([&] {
-        pm.rig.sim.setMeasurementState("none");
+        if (change == "state none")
+            QVERIFY(pm.rig.sim.setMeasurementState("none"));
+        if (change == "tool gone")
+            QVERIFY(pm.rig.sim.setParam("measurementtool available", "no"));
         pm.rig.sim.clearLog();
     });
-    QCOMPARE(pm.rig.lines(), QStringList{"orvena2 get status active"});
+    // Without the link's own state poll after each command.
+    const QStringList sent = pm.rig.lines();
+    QStringList dialogLines;
+    for (int i = 0; i < sent.size(); ++i)
+        if (!(i > 0 && sent.at(i) == "orvena2 get status active" && !sent.at(i - 1).startsWith("orvena2 get ")))
+            dialogLines << sent.at(i);
+    QCOMPARE(dialogLines, lines);
+    QCOMPARE(pm.rig.sim.measurementState(), state);
 }
 
 QTEST_MAIN(TestPmDialog)

@@ -96,6 +96,8 @@ private slots:
     void tableAndSelection();
     void firstTargetFailsSecondDone();
     void successUnticks();
+    void refusedCameraEndsTheConfiguration_data();
+    void refusedCameraEndsTheConfiguration();
     void cancelSendsNothing();
     void activeWithoutCalibration_data();
     void activeWithoutCalibration();
@@ -184,6 +186,34 @@ void TestRoomCalTransfer::successUnticks()
     QVERIFY(t.rig.sim.setParam("config active_config", kOffice));
     QCOMPARE(t.rig.sim.param("tracking room c03"),
              QString::fromLatin1(t.dlg->capturedRoomcal().value(2).toLatin1().mid(30)));
+}
+
+void TestRoomCalTransfer::refusedCameraEndsTheConfiguration_data()
+{
+    QTest::addColumn<QString>("reply");
+    QTest::newRow("error reply") << "orvena2 err -6 \"value out of range\"";
+    QTest::newRow("other reply") << "orvena2 set tracking room c02 none";
+}
+
+void TestRoomCalTransfer::refusedCameraEndsTheConfiguration()
+{
+    QFETCH(QString, reply);
+    Transfer t;
+    QVERIFY(t.start());
+    QVERIFY(t.rig.sim.fault("error " + reply + " @ orvena2 set tracking room c02 "));
+    Boxes boxes({"OK", "OK"});
+    t.open([&] {
+        t.tick("Office");
+        t.rig.sim.clearLog();
+        QTest::mouseClick(t.dlg->ui.pushButton_apply, Qt::LeftButton);
+        QCOMPARE(t.table()->item(t.rowOf("Office"), 4)->checkState(), Qt::Checked);
+    });
+    QCOMPARE(boxes.titles(), (QStringList{"Transfer room calibration", "Error"}));
+    // Office takes no camera after the refused one; the start is active again.
+    const QStringList lines = t.rig.linesStartingWith("orvena2 set ");
+    QStringList expected{QString("orvena2 set config active_config ") + kOffice};
+    expected << t.capturedStandard().mid(0, 2) << "orvena2 set config active_config standard";
+    QCOMPARE(lines, expected);
 }
 
 void TestRoomCalTransfer::cancelSendsNothing()

@@ -242,6 +242,7 @@ private slots:
     void defaultSeedSwitches_data();
     void defaultSeedSwitches();
     void streamedFramesParse();
+    void stampsStepByOneFrame();
     void cleanupTestCase();
 
 private:
@@ -741,6 +742,34 @@ void TestSimStream::streamedFramesParse()
         lastPoses = poses;
     }
     QCOMPARE(c.ask("orvena2 tracking stop"), QByteArray("orvena2 ok"));
+}
+
+void TestSimStream::stampsStepByOneFrame()
+{
+    const auto sim = makeSim({"output active chmon ts = yes", "output net chmon = none"});
+    QVERIFY(sim);
+    sim->setMeasurementState("mea");
+    StreamSim stream(*sim);
+    QByteArray reply;
+    QVERIFY(stream.handle(SimCommand("orvena2 set output net chmon udp 127.0.0.1 9", SimPeer()), reply));
+    QCOMPARE(reply, QByteArray("orvena2 ok"));
+    QList<double> stamps;
+    QObject::connect(sim.get(), &SimController::datagramReady,
+                     [&](const QHostAddress &, quint16, const QByteArray &data) {
+                         for (const QByteArray &l : frameLines(data))
+                             if (l.startsWith("ts "))
+                                 stamps << l.mid(3).toDouble();
+                     });
+    QTRY_VERIFY_WITH_TIMEOUT(stamps.size() >= 2, 10000);
+    // A stalled event loop makes the next tick late; its frame still follows
+    // by one period (the timer's 16 ms), unless the stream fell so far behind
+    // that it started again from the clock.
+    const int before = stamps.size();
+    QThread::msleep(50);
+    QTRY_VERIFY_WITH_TIMEOUT(stamps.size() > before, 10000);
+    const double period = 0.016;
+    const double step = stamps.at(before) - stamps.at(before - 1);
+    QVERIFY2(qAbs(step - period) < 2e-6 || step > 10 * period, qPrintable(QString::number(step, 'f', 6)));
 }
 
 QTEST_GUILESS_MAIN(TestSimStream)

@@ -105,7 +105,7 @@ QByteArray TestCameraImage::build() const
         word(out, 0xA259);
         word(out, unsigned(b.name.size()));
         out += b.name;
-        longWord(out, quint32(b.packets.size()));
+        longWord(out, quint32(b.packetCountField >= 0 ? b.packetCountField : b.packets.size()));
         word(out, 0);
         for (const QByteArray &k : b.packets) {
             word(out, unsigned(k.size()));

@@ -43,6 +43,7 @@ struct TestCameraBlock
 {
     QByteArray name = "cam";
     QList<QByteArray> packets;
+    qint64 packetCountField = -1;   // -1: packets.size()
 };
 
 struct TestCameraImage
