@@ -305,12 +305,13 @@ private:
 
     struct PendingBox
     {
-        int severance;
+        int severance = 0;
         QString title;
         QString text;
     };
     QList<PendingBox> m_pendingBoxes;
     bool m_boxShowing = false;
+    PendingBox m_shownBox;    // valid while m_boxShowing
 
     int m_requestedExitCode = -1;
     bool m_readPrefsOnHostPath = false;

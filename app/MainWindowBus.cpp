@@ -5,6 +5,7 @@
 
 #include <QMessageBox>
 
+#include <algorithm>
 #include <cstring>
 
 #include "BackendVersions.h"
@@ -34,13 +35,20 @@ void MainWindow::displayMessageBox(int severance, QString title, QString msg)
 {
     // One box at a time, in the order they were asked for: a request that
     // arrives while a box is open (its event loop delivers further queued
-    // requests) waits for it to close instead of covering it.
+    // requests) waits for it to close instead of covering it. A poll that
+    // fails every tick asks for the same box again and again; one shown or
+    // waiting is enough, or the boxes would never end.
+    const auto same = [&](const PendingBox &b) { return b.title == title && b.text == msg; };
+    if ((m_boxShowing && same(m_shownBox))
+        || std::any_of(m_pendingBoxes.cbegin(), m_pendingBoxes.cend(), same))
+        return;
     m_pendingBoxes.append({severance, title, msg});
     if (m_boxShowing)
         return;
     m_boxShowing = true;
     while (!m_pendingBoxes.isEmpty()) {
         const PendingBox next = m_pendingBoxes.takeFirst();
+        m_shownBox = next;
         QMessageBox::Icon icon = QMessageBox::Information;
         if (next.severance == 1)
             icon = QMessageBox::Warning;

@@ -4,6 +4,7 @@
 #include "MainWindow.h"
 
 #include <QDir>
+#include <QDockWidget>
 #include <QDomDocument>
 #include <QFile>
 #include <QMessageBox>
@@ -434,7 +435,23 @@ void MainWindow::loadLayout(bool bDefault)
         QMessageBox::warning(this, tr("Error"), readError, QMessageBox::Ok);
         return;
     }
+    // Restoring a state leaves the docks it does not mention as they are;
+    // the default arrangement has no room for them, so they close, unless
+    // the state is refused and the window stays as it was.
+    QList<QDockWidget *> closed;
+    if (bDefault) {
+        for (QDockWidget *dock : findChildren<QDockWidget *>()) {
+            if (!dock->isHidden()) {
+                dock->hide();
+                closed << dock;
+            }
+        }
+    }
     bool ok = restoreState(state, 0);
+    if (!ok) {
+        for (QDockWidget *dock : closed)
+            dock->show();
+    }
     if (ok && !geometry.isEmpty())
         ok = restoreGeometry(geometry) && restoreState(state, 0);
     if (!ok)

@@ -19,6 +19,7 @@
 #include "GeometryWord.h"
 #include "HandCalibration.h"
 #include "SettingsLink.h"
+#include "ScreenFit.h"
 #include "TactileSettings.h"
 #include "IOManager.h"
 #include "bex_body6dcal_type.h"
@@ -45,6 +46,7 @@ FingertrackingAdministrationDlg::FingertrackingAdministrationDlg(IOManager *link
     : QDialog(parent), link(link), versions(versions), parentWindow(parent)
 {
     ui.setupUi(this);
+    ScreenFit::fitOnShow(this);
     ui.checkBox_selectAll_tl->hide();
     ui.pushButton_apply_tl->hide();
     ui.checkbox_recalibration_bc->hide();

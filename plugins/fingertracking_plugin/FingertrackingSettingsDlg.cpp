@@ -3,12 +3,14 @@
 #include "GeometrySettings.h"
 #include "IOManager.h"
 #include "SettingsLink.h"
+#include "ScreenFit.h"
 #include "TactileSettings.h"
 
 FingertrackingSettingsDlg::FingertrackingSettingsDlg(IOManager *link, QWidget *parent, BackendVersions *versions)
     : QDialog(parent), link(link), versions(versions), parentWindow(parent)
 {
     ui.setupUi(this);
+    ScreenFit::fitOnShow(this);
     lockIcon = QIcon(QStringLiteral(":/lock.png"));
     geometrySettings = new GeometrySettings(link, this, versions);
     tactileSettings = new TactileSettings(link, this, versions);

@@ -4,6 +4,7 @@
 #include "IneritalMessageReceiver.h"
 #include "InertialCalibrationDlg.h"
 #include "InertialCommon.h"
+#include "ScreenFit.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -21,6 +22,7 @@ InertialSettingsDlg::InertialSettingsDlg(IOManager *io, QWidget *parent, Backend
     : QDialog(parent), io_manager(io), backend_versions(versions), parent_widget(parent)
 {
     ui.setupUi(this);
+    ScreenFit::fitOnShow(this);
 
     if (parent_widget)
         setWindowIcon(parent_widget->windowIcon());

@@ -4,6 +4,7 @@
 #include "CooTrans.h"
 #include "IOManager.h"
 #include "ProtocolVersion.h"
+#include "ScreenFit.h"
 
 #include <QKeyEvent>
 #include <QStandardItemModel>
@@ -29,6 +30,7 @@ RoomAdjustmentDlg2g::RoomAdjustmentDlg2g(IOManager *io_, QWidget *parent, Backen
     : QDialog(parent), io(io_), parentWidget_(parent), versions(versions_)
 {
     ui.setupUi(this);
+    ScreenFit::fitOnShow(this);
     locked = ready = closing = false;
     working.setNeutral();
     saved.setNeutral();

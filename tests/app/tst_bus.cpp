@@ -3,6 +3,8 @@
 // display-only mode, queued message boxes and the start-up messages.
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
+#include <QFile>
 #include <QMenu>
 #include <QMessageBox>
 #include <QTimer>
@@ -11,6 +13,7 @@
 #include <thread>
 
 #include "AppTestSupport.h"
+#include "DialogRun.h"
 #include "IOManager.h"
 #include "ModalAnswerer.h"
 #include "SimFixture.h"
@@ -39,6 +42,8 @@ private slots:
     void shutdownRequestKeepsWindowOpen();
     void displayOnly();
     void messageBoxesQueued();
+    void failingPollStacksNoBoxes_data();
+    void failingPollStacksNoBoxes();
     void startupMessages_data();
     void startupMessages();
     void newerController_data();
@@ -225,6 +230,75 @@ void TestBus::messageBoxesQueued()
     std::thread other([&] { w->openMessageBox(2, "Thread", "from elsewhere"); });
     other.join();
     QTRY_COMPARE_WITH_TIMEOUT(seen, QStringList{"critical:Thread:from elsewhere"}, 10000);
+}
+
+void TestBus::failingPollStacksNoBoxes_data()
+{
+    QTest::addColumn<QString>("plugin");
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<QString>("poll");      // the slot the dialog's 1 s timer runs
+    QTest::addColumn<QString>("command");   // the poll's first query
+    QTest::newRow("radio") << "libradio_plugin.so" << "BEX &Radio info" << "RadioComDlgClass"
+                           << "onTimer" << "orvena2 get bexwpan changed_devices";
+    QTest::newRow("sync card") << "libsynccard_plugin.so" << "&Synccard" << "synccarddialog"
+                               << "poll_input_frequency" << "orvena2 get synccard has_input_frequency";
+}
+
+void TestBus::failingPollStacksNoBoxes()
+{
+    QFETCH(QString, plugin);
+    QFETCH(QString, item);
+    QFETCH(QString, dialog);
+    QFETCH(QString, poll);
+    QFETCH(QString, command);
+    QVERIFY(QFile::copy(qEnvironmentVariable("ORVENA_BIN_DIR") + "/plugins/" + plugin,
+                        app->pluginsPath() + "/" + plugin));
+    auto w = startMainWindow("-host " + sim->address());
+    QVERIFY(w);
+    QAction *open = nullptr;
+    for (QAction *a : w->menuByName("&Settings")->actions())
+        if (a->text() == item)
+            open = a;
+    auto *dlg = w->findChild<QDialog *>(dialog);
+    QVERIFY(open && dlg);
+
+    const QString errX = "orvena2 err -2 \"x\"";
+    const QString errY = "orvena2 err -3 \"y\"";
+    const QString boxX = "Command Error|" + command + "\n" + errX;
+    const QString boxY = "Command Error|" + command + "\n" + errY;
+    // One tick of the dialog's poll timer, answered with that error.
+    auto failingTick = [&](const QString &reply) {
+        QVERIFY(sim->fault("error " + reply + " @ " + command));
+        QVERIFY(QMetaObject::invokeMethod(dlg, poll.toLatin1().constData()));
+    };
+    QStringList seen;
+    ModalAnswerer boxes("QMessageBox", [&](QWidget *widget, int index) {
+        auto *box = qobject_cast<QMessageBox *>(widget);
+        seen << box->windowTitle() + "|" + box->text();
+        if (index == 0) {
+            // Ten more seconds of the same failure while the first box is
+            // open, then another failure.
+            for (int i = 0; i < 10; ++i)
+                failingTick(errX);
+            failingTick(errY);
+            failingTick(errY);
+            w->openMessageBox(0, "end", "end");
+        }
+        QMetaObject::invokeMethod(box, "accept", Qt::QueuedConnection);
+        return true;
+    });
+
+    runDialogWhileOpen(dlg, [&] { open->trigger(); return 0; }, [&] {
+        failingTick(errX);
+        QTRY_VERIFY_WITH_TIMEOUT(seen.contains("end|end"), 20000);
+        QCOMPARE(seen, (QStringList{boxX, boxY, "end|end"}));
+        // Closed: the same failure shows its box again.
+        failingTick(errX);
+        QTRY_COMPARE_WITH_TIMEOUT(seen.size(), 4, 20000);
+        QCOMPARE(seen.last(), boxX);
+    });
+    QCOMPARE(seen.size(), 4);
 }
 
 void TestBus::startupMessages_data()

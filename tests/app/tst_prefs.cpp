@@ -26,6 +26,15 @@ QString readPrefs(bool maskDate = true)
     return text;
 }
 
+QAction *setToDefaultAction(MainWindow *w)
+{
+    for (QAction *a : w->menuByName("&Display")->actions()) {
+        if (a->text() == "&Set to default")
+            return a;
+    }
+    return nullptr;
+}
+
 void writePrefs(const QByteArray &bytes)
 {
     QDir().mkpath(QFileInfo(userPrefsPath()).path());
@@ -76,6 +85,7 @@ private slots:
     void values_data();
     void values();
     void layoutSavedAndRestored();
+    void setToDefaultPlacesEveryDock();
     void layoutErrors_data();
     void layoutErrors();
     void shutdownPathTwice();
@@ -312,14 +322,38 @@ void TestPrefs::layoutSavedAndRestored()
     QCOMPARE(w->size(), QSize(900, 520));
 
     // "&Set to default" takes the shipped layout, which shows the events.
-    QAction *defaults = nullptr;
-    for (QAction *a : w->menuByName("&Display")->actions()) {
-        if (a->text() == "&Set to default")
-            defaults = a;
-    }
+    QAction *defaults = setToDefaultAction(w.get());
     QVERIFY(defaults);
     defaults->trigger();
     QVERIFY(!dock->isHidden());
+}
+
+void TestPrefs::setToDefaultPlacesEveryDock()
+{
+    QVERIFY(app->addPlugin("libapp_testplugin.so", "module.so"));
+    qApp->setProperty("testplugin.cfg.module.so",
+                      "name=GUI Docks;version=v1.0.0;elements=namedock:&Display:2000:400:Test Dock:1");
+    auto w = startMainWindow("-host " + sim->address());
+    QVERIFY(w);
+    QDockWidget *events = w->findChild<QDockWidget *>("DisplayEvent");
+    QDockWidget *other = w->findChild<QDockWidget *>("TestDock");
+    QVERIFY(events && other);
+    // The operator's own arrangement: the events floating, the plug-in's
+    // dock (which the shipped layout does not know) open on the left.
+    events->show();
+    events->setFloating(true);
+    w->addDockWidget(Qt::LeftDockWidgetArea, other);
+    other->show();
+    QVERIFY(other->isVisible());
+
+    QAction *defaults = setToDefaultAction(w.get());
+    QVERIFY(defaults);
+    defaults->trigger();
+    QVERIFY(events->isVisible());
+    QVERIFY(!events->isFloating());
+    QCOMPARE(w->dockWidgetArea(events), Qt::RightDockWidgetArea);
+    QVERIFY(other->isHidden());
+    QVERIFY(!other->toggleViewAction()->isChecked());
 }
 
 void TestPrefs::layoutErrors_data()
@@ -329,6 +363,7 @@ void TestPrefs::layoutErrors_data()
     QTest::newRow("one byte") << "short" << "Error reading %1";
     QTest::newRow("no state") << "nostate" << "Error reading %1";
     QTest::newRow("default missing") << "nodefault" << "File %1 not found.";
+    QTest::newRow("default state refused") << "baddefault" << "Error reading %1";
 }
 
 void TestPrefs::layoutErrors()
@@ -337,12 +372,18 @@ void TestPrefs::layoutErrors()
     QFETCH(QString, message);
     auto w = startMainWindow("-host " + sim->address());
     QVERIFY(w);
+    // A refused layout leaves every dock as it was.
+    QDockWidget *events = w->findChild<QDockWidget *>("DisplayEvent");
+    events->setFloating(true);
+    events->show();
     ModalAnswerer answerer;
     answerer.setFallback("OK");
     QString named = userLayoutPath();
-    if (kind == "nodefault") {
-        QVERIFY(QFile::remove(app->path() + "/orvena.layout"));
+    if (kind == "nodefault" || kind == "baddefault") {
         named = app->path() + "/orvena.layout";
+        QVERIFY(QFile::remove(named));
+        if (kind == "baddefault")
+            QVERIFY(app->writeFile("orvena.layout", QByteArray("\x00" "not a state", 12)));
         w->apply_default_layout();
     } else {
         QDir().mkpath(QFileInfo(userLayoutPath()).path());
@@ -354,6 +395,8 @@ void TestPrefs::layoutErrors()
     }
     QCOMPARE(answerer.titles(), QStringList{"Error"});
     QCOMPARE(answerer.texts(), QStringList{message.arg(named)});
+    QVERIFY(events->isVisible());
+    QVERIFY(events->isFloating());
 }
 
 void TestPrefs::shutdownPathTwice()

@@ -20,6 +20,7 @@
 #include "ModalAnswerer.h"
 #include "ResultDlg.h"
 #include "AdminRig.h"
+#include "ScreenCheck.h"
 
 namespace {
 
@@ -72,6 +73,18 @@ private slots:
         QCOMPARE(dlg.ui.pushButton_exit->text(), QString("E&xit"));
         QCOMPARE(dlg.modelSelectedHands->columnCount(), 11);
         QCOMPARE(dlg.modelSelectedHands->headerData(3, Qt::Horizontal).toString(), QString("Simulate 5 fingers"));
+    }
+
+    void fitsSmallScreen()
+    {
+        // The offscreen platform's screen (800 x 600) is smaller than the 1024 x 768
+        // that the form (1200 pixels wide) must fit.
+        Rig rig;
+        QVERIFY(rig.start(1, 21));
+        FingertrackingAdministrationDlg dlg(rig.io.get(), &rig.mainWindow, &rig.versions);
+        QStringList off = {"never shown"};
+        run(dlg, [&] { off = partsOffScreen(&dlg, {"pushButton_exit"}); });
+        QVERIFY2(off.isEmpty(), qPrintable(off.join("; ")));
     }
 
     void openings_data()

@@ -15,6 +15,7 @@
 #include "FingertrackingSettingsDlg.h"
 #include "GeometrySettings.h"
 #include "ModalAnswerer.h"
+#include "ScreenCheck.h"
 #include "FingerLinkRig.h"
 #include "TactileSettings.h"
 #include "TactileTest.h"
@@ -92,6 +93,18 @@ private slots:
                 hidden << t->ui.tableWidget_tactileDevices->horizontalHeaderItem(c)->text();
         QCOMPARE(hidden, QStringList({"SortColumn", "sVendor", "sModel", "sSerial"}));
         QCOMPARE(t->pollInterval(), 5000);
+    }
+
+    void fitsSmallScreen()
+    {
+        // The offscreen platform's screen (800 x 600) is smaller than the 1024 x 768
+        // that the form (1060 pixels wide) must fit.
+        Rig rig;
+        QVERIFY(rig.start(1, 21));
+        FingertrackingSettingsDlg dlg(rig.io.get(), &rig.mainWindow, &rig.versions);
+        QStringList off = {"never shown"};
+        run(dlg, [&] { off = partsOffScreen(&dlg, {"pushButton_ok", "pushButton_cancel"}); });
+        QVERIFY2(off.isEmpty(), qPrintable(off.join("; ")));
     }
 
     void openings_data()

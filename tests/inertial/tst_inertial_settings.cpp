@@ -5,6 +5,7 @@
 
 #include "IneritalMessageReceiver.h"
 #include "ModalAnswerer.h"
+#include "ScreenCheck.h"
 #include "SettingsRig.h"
 
 #include <QMessageBox>
@@ -39,6 +40,7 @@ private slots:
     void openings_data();
     void openings();
     void lockedOpeningShowsLockAndNoTimers();
+    void fitsSmallScreen();
     void keysSwitchPages();
     void updateButtons();
     void addSensorRestartsTimers();
@@ -147,6 +149,17 @@ void TestInertialSettings::openings()
     QVERIFY(!rig.dlg->timer_update_buttons->isActive());
     QVERIFY(!rig.dlg->timer_sensors_not_present->isActive());
     QVERIFY(!rig.dlg->timer_battery_temperature->isActive());
+}
+
+void TestInertialSettings::fitsSmallScreen()
+{
+    // The offscreen platform's screen (800 x 600) is smaller than the 1024 x 768
+    // that the form (1291 pixels wide) must fit.
+    SettingsRig rig;
+    QVERIFY(rig.start());
+    QStringList off = {"never shown"};
+    rig.open([&] { off = partsOffScreen(rig.dlg.get(), {"pushButton_exit"}); });
+    QVERIFY2(off.isEmpty(), qPrintable(off.join("; ")));
 }
 
 void TestInertialSettings::lockedOpeningShowsLockAndNoTimers()

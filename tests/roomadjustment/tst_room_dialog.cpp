@@ -7,6 +7,7 @@
 #include "AbcMatchingDialog.h"
 #include "CoarseAdjustment.h"
 #include "CooTrans.h"
+#include "MatchingHelp.h"
 #include "RenderArea.h"
 #include "RoomAdjustmentModule2g.h"
 
@@ -25,6 +26,7 @@
 
 #include "ModuleInterface.h"
 #include "ModuleTypes.h"
+#include "ScreenCheck.h"
 
 namespace {
 
@@ -59,6 +61,7 @@ class TestRoomDialog : public QObject
 private slots:
     void initTestCase();
     void openingSequence();
+    void fitsSmallScreen();
     void applyAndOk();
     void cancelAfterApplyRestores();
     void cancelWithoutChange();
@@ -115,6 +118,23 @@ void TestRoomDialog::openingSequence()
                                           "orvena2 get roomcal last_coordinate_type", "orvena2 tracking start"}),
              qPrintable(lines.join('\n')));
     QCOMPARE(rig.writes(), QStringList{"orvena2 tracking start"});
+}
+
+void TestRoomDialog::fitsSmallScreen()
+{
+    // The offscreen platform's screen (800 x 600) is smaller than the 1024 x 768
+    // that the dialog (at least 1000 x 700) and the help (852 high) must fit.
+    RoomRig rig;
+    QVERIFY2(rig.start(), qPrintable(rig.error));
+    QStringList off = {"never shown"};
+    rig.open([&] { off = partsOffScreen(rig.dlg.get(), {"btn_ok", "btn_apply", "btn_cancel"}); });
+    QVERIFY2(off.isEmpty(), qPrintable(off.join("; ")));
+
+    MatchingHelp help(&rig.mainWindow);
+    off = QStringList{"never shown"};
+    runDialogWhileOpen(&help, [&] { return help.exec(); },
+                       [&] { off = partsOffScreen(&help, {"pushButton_exit"}); });
+    QVERIFY2(off.isEmpty(), qPrintable(off.join("; ")));
 }
 
 void TestRoomDialog::applyAndOk()
