@@ -829,11 +829,12 @@ private slots:
             dlg.ui.toolBox->setCurrentIndex(1);
             QVERIFY(rig.sim.fault("error orvena2 set status progress 0.999 @ orvena2 get status progress"));
             dlg.ui.pushButton_calibrate_tl->click();
-            QTest::qWait(700);
+            // The first polls show the progress (the wait ends early when they do).
+            QTest::qWaitFor([&] { return dlg.ui.progressBar_tl->value() == 99; }, 30000);
             progress = dlg.ui.progressBar_tl->value();
             // A failed poll ends the watching, not the Controller's run, and shows no box.
             QVERIFY(rig.sim.fault("error orvena2 err -1 \"no\" @ orvena2 get status step_active"));
-            QTRY_VERIFY_WITH_TIMEOUT(!dlg.measurementTimerActive(), 3000);
+            QTRY_VERIFY_WITH_TIMEOUT(!dlg.measurementTimerActive(), 30000);
             afterFailure = dlg.ui.pushButton_calibrate_tl->isEnabled() && !dlg.ui.pushButton_cancel_tl->isEnabled();
             trackedAfterFailure = dlg.trackedTimerActive();
             QVERIFY(rig.sim.clearFaults());

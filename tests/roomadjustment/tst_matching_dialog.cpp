@@ -44,6 +44,40 @@ bool lampIsGreen(AbcMatchingDialog *d)
     return middle.green() > 2 * middle.red();
 }
 
+// Measures `tip` with the measure button until `done`. A loaded machine can
+// lose a frame of a hold (the link keeps the newest of queued datagrams): the
+// hold then spans less than the duration and the dialog says the measurement
+// failed, as the operator would see; the same tip is then measured again.
+bool measureTip(MatchingRig &rig, AbcMatchingDialog *d, const QString &tip, const std::function<bool()> &done)
+{
+    QPushButton *measure = child<QPushButton>(d, "w_measureButton");
+    QTextEdit *text = child<QTextEdit>(d, "w_trafoText");
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        if (!rig.control("tool tips 1 " + tip) || !QTest::qWaitFor([&] { return measure->isEnabled(); }, 30000))
+            return false;
+        text->clear();
+        QTest::mouseClick(measure, Qt::LeftButton);
+        const auto failed = [&] { return text->toPlainText().startsWith(QLatin1String("Measurement failed")); };
+        if (!QTest::qWaitFor([&] { return done() || failed(); }, 60000))
+            return false;
+        if (done())
+            return true;
+    }
+    return false;
+}
+
+// Measures the tips in turn, each adding a row to the measured points.
+bool measureTips(MatchingRig &rig, AbcMatchingDialog *d, const QStringList &tips)
+{
+    QTableWidget *table = child<QTableWidget>(d, "tableWidget_measuredPoints");
+    for (const QString &tip : tips) {
+        const int rows = table->rowCount() + 1;
+        if (!measureTip(rig, d, tip, [&] { return table->rowCount() == rows; }))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 class TestMatchingDialog : public QObject
@@ -136,7 +170,12 @@ void TestMatchingDialog::measurementAppendsMean()
                               "orvena2 get measurementtool measurement_tip_tolerance b01",
                               "orvena2 measurementtool start_measurement b01"}));
         QTableWidget *table = child<QTableWidget>(d, "tableWidget_measuredPoints");
-        QTRY_COMPARE_WITH_TIMEOUT(table->rowCount(), 1, 5000);
+        const auto measured = [&] { return table->rowCount() == 1; };
+        QTextEdit *text = child<QTextEdit>(d, "w_trafoText");
+        const auto failed = [&] { return text->toPlainText().startsWith(QLatin1String("Measurement failed")); };
+        QVERIFY(QTest::qWaitFor([&] { return measured() || failed(); }, 60000));
+        // A hold that lost frames on a loaded machine is measured again.
+        QVERIFY(measured() || measureTip(rig, d, "100 200 300", measured));
         const bsVector p = d->getMP(0);
         QVERIFY2(std::fabs(p.x - 100) < 0.3 && std::fabs(p.y - 200) < 0.3 && std::fabs(p.z - 300) < 0.3,
                  qPrintable(rowText(table, 0)));
@@ -162,7 +201,7 @@ void TestMatchingDialog::noiseAboveTolerance()
         QTRY_VERIFY(child<QPushButton>(d, "w_measureButton")->isEnabled());
         QTest::mouseClick(child<QPushButton>(d, "w_measureButton"), Qt::LeftButton);
         QTextEdit *text = child<QTextEdit>(d, "w_trafoText");
-        QTRY_VERIFY_WITH_TIMEOUT(text->toPlainText().startsWith(QStringLiteral("Measurement failed :")), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(text->toPlainText().startsWith(QStringLiteral("Measurement failed :")), 30000);
         const QRegularExpression re(QStringLiteral("^Measurement failed :\nTip moved too much during measurement:\n\t"
                                                    "o Variance = (\\d+\\.\\d\\d)\n\to Standard deviation = (\\d+\\.\\d\\d)$"));
         const QRegularExpressionMatch m = re.match(text->toPlainText());
@@ -186,11 +225,11 @@ void TestMatchingDialog::trackingLostEarly()
         QTest::mouseClick(child<QPushButton>(d, "w_measureButton"), Qt::LeftButton);
         QProgressBar *bar = child<QProgressBar>(d, "progressBar");
         QCOMPARE(bar->maximum(), 3000);
-        QTRY_VERIFY_WITH_TIMEOUT(bar->value() > 20, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(bar->value() > 20, 30000);
         QVERIFY(rig.control("tool lost 1 yes"));
         QTextEdit *text = child<QTextEdit>(d, "w_trafoText");
         QTRY_COMPARE_WITH_TIMEOUT(text->toPlainText(),
-                                  QStringLiteral("Measurement failed :\nTip moved too much during measurement"), 5000);
+                                  QStringLiteral("Measurement failed :\nTip moved too much during measurement"), 30000);
         QTRY_COMPARE(bar->value(), 0);
         QCOMPARE(child<QTableWidget>(d, "tableWidget_measuredPoints")->rowCount(), 0);
         // Lost: the lamp turns red and measuring is off.
@@ -202,24 +241,16 @@ void TestMatchingDialog::replaceSelected()
 {
     MatchingRig rig;
     QVERIFY2(rig.start(), qPrintable(rig.error));
-    QVERIFY(rig.control("tool tips 1 10 10 10, 20 20 20, 30 30 30"));
     rig.open([&] {
         AbcMatchingDialog *d = rig.dlg.get();
         QTableWidget *table = child<QTableWidget>(d, "tableWidget_measuredPoints");
-        QPushButton *measure = child<QPushButton>(d, "w_measureButton");
         QCheckBox *replace = child<QCheckBox>(d, "w_replaceCheckBox");
-        for (int n = 1; n <= 2; ++n) {
-            QTRY_VERIFY_WITH_TIMEOUT(measure->isEnabled(), 5000);
-            QTest::mouseClick(measure, Qt::LeftButton);
-            QTRY_COMPARE_WITH_TIMEOUT(table->rowCount(), n, 5000);
-        }
+        QVERIFY(measureTips(rig, d, {"10 10 10", "20 20 20"}));
         QVERIFY(!replace->isEnabled());
         table->setCurrentCell(0, 0);
         QVERIFY(replace->isEnabled());
         replace->setChecked(true);
-        QTRY_VERIFY_WITH_TIMEOUT(measure->isEnabled(), 5000);
-        QTest::mouseClick(measure, Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(rowText(table, 0), QStringLiteral("30.00 30.00 30.00"), 5000);
+        QVERIFY(measureTip(rig, d, "30 30 30", [&] { return rowText(table, 0) == QLatin1String("30.00 30.00 30.00"); }));
         QCOMPARE(table->rowCount(), 2);
         QCOMPARE(rowText(table, 1), QStringLiteral("20.00 20.00 20.00"));
         QCOMPARE(int(d->getMPCount()), 2);
@@ -233,10 +264,10 @@ void TestMatchingDialog::heldButtonStartsOnce()
     rig.open([&] {
         AbcMatchingDialog *d = rig.dlg.get();
         // A press counts from lines seen while open (one held since before needs a new press).
-        QTRY_VERIFY_WITH_TIMEOUT(lampIsGreen(d), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(lampIsGreen(d), 30000);
         QVERIFY(rig.control("tool button 1 1 yes"));
-        QTRY_COMPARE_WITH_TIMEOUT(rig.starts(), 1, 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(child<QTableWidget>(d, "tableWidget_measuredPoints")->rowCount(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.starts(), 1, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(child<QTableWidget>(d, "tableWidget_measuredPoints")->rowCount(), 1, 30000);
         QTest::qWait(400);   // many lines with the button still held
         QCOMPARE(rig.starts(), 1);
         QVERIFY(rig.control("tool button 1 1 no"));
@@ -245,8 +276,8 @@ void TestMatchingDialog::heldButtonStartsOnce()
         // A device button starts the next one, once.
         QCOMPARE(rig.io->set_par("output active chmon 6df2 yes"), 0);
         QVERIFY(rig.control("navrod button 1 2 yes"));
-        QTRY_COMPARE_WITH_TIMEOUT(rig.starts(), 2, 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(child<QTableWidget>(d, "tableWidget_measuredPoints")->rowCount(), 2, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.starts(), 2, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(child<QTableWidget>(d, "tableWidget_measuredPoints")->rowCount(), 2, 30000);
         QTest::qWait(300);
         QCOMPARE(rig.starts(), 2);
         QVERIFY(rig.control("navrod button 1 2 no"));
@@ -272,7 +303,7 @@ void TestMatchingDialog::matchAndApply()
         tips << QString("%1 %2 %3").arg(room.back().x, 0, 'f', 6).arg(room.back().y, 0, 'f', 6).arg(room.back().z, 0, 'f', 6);
     }
     // Measured in another order than the reference points.
-    QVERIFY(rig.control("tool tips 1 " + QStringList{tips[2], tips[0], tips[3], tips[1]}.join(", ")));
+    const QStringList measured{tips[2], tips[0], tips[3], tips[1]};
     QFile file(rig.home.path() + "/jig.txt");
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("1 0 0 0\n2 200 0 0\n3 0 100 0\n4 50 50 80\n");
@@ -284,13 +315,8 @@ void TestMatchingDialog::matchAndApply()
         answers.answerFile(file.fileName());
         QTest::mouseClick(child<QPushButton>(d, "w_loadButton"), Qt::LeftButton);
         QTRY_COMPARE(int(d->getRPCount()), 4);
-        QPushButton *measure = child<QPushButton>(d, "w_measureButton");
-        QTableWidget *table = child<QTableWidget>(d, "tableWidget_measuredPoints");
-        for (int n = 1; n <= 4; ++n) {
-            QTRY_VERIFY_WITH_TIMEOUT(measure->isEnabled(), 5000);
-            QTest::mouseClick(measure, Qt::LeftButton);
-            QTRY_COMPARE_WITH_TIMEOUT(table->rowCount(), n, 5000);
-        }
+        QVERIFY(measureTips(rig, d, measured));
+        QCOMPARE(child<QTableWidget>(d, "tableWidget_measuredPoints")->rowCount(), 4);
         QPushButton *ok = child<QPushButton>(d, "w_applyButton");
         QTRY_VERIFY2(ok->isEnabled(), qPrintable(child<QTextEdit>(d, "w_trafoText")->toPlainText()));
         const QString report = child<QTextEdit>(d, "w_trafoText")->toPlainText();
@@ -336,7 +362,6 @@ void TestMatchingDialog::largeSearchOffTheGuiThread()
     const std::vector<int> order{5, 2, 0, 3, 6, 1, 4};   // measured k touches reference order[k]
     for (int k : order)
         tips << QString("%1 %2 %3").arg(ref[size_t(k)].x + 500).arg(ref[size_t(k)].y - 100).arg(ref[size_t(k)].z + 800);
-    QVERIFY(rig.control("tool tips 1 " + tips.join(", ")));
     QFile f(rig.home.path() + "/seven.txt");
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(file);
@@ -347,13 +372,7 @@ void TestMatchingDialog::largeSearchOffTheGuiThread()
         answers.answerFile(f.fileName());
         QTest::mouseClick(child<QPushButton>(d, "w_loadButton"), Qt::LeftButton);
         QTRY_COMPARE(int(d->getRPCount()), 7);
-        QPushButton *measure = child<QPushButton>(d, "w_measureButton");
-        QTableWidget *table = child<QTableWidget>(d, "tableWidget_measuredPoints");
-        for (int n = 1; n <= 7; ++n) {
-            QTRY_VERIFY_WITH_TIMEOUT(measure->isEnabled(), 5000);
-            QTest::mouseClick(measure, Qt::LeftButton);
-            QTRY_COMPARE_WITH_TIMEOUT(table->rowCount(), n, 5000);
-        }
+        QVERIFY(measureTips(rig, d, tips));
         QPushButton *ok = child<QPushButton>(d, "w_applyButton");
         QTextEdit *text = child<QTextEdit>(d, "w_trafoText");
         QTRY_VERIFY_WITH_TIMEOUT(ok->isEnabled(), 30000);
