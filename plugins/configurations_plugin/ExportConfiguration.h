@@ -202,6 +202,13 @@ private:
     // "<label>no" (or its error) and an empty line when `query` does not
     // answer yes; "<label>yes" otherwise when sayYes.
     bool availableLine(const QString &label, const char *query, bool sayYes);
+    // A bounded count that writes nothing; 0 when it cannot be read.
+    int quietCount(const char *query);
+    // A body's calibration cell: "not calibrated", "Custom" or "Target
+    // library" (its target library name is asked from protocol 1.libMinor).
+    QString bodyCalibration(const char *type, int n, int libMinor);
+    // A body's filter cell: its preset's description, or "not active".
+    QString bodyFilter(const char *type, int n);
     // The "too old" lines when the Controller's protocol is below major.minor.
     bool supported(int major, int minor);
 
