@@ -178,6 +178,32 @@ bool ExportConfiguration::gate(int major, int minor) const
     return maj > major || (maj == major && min >= minor);
 }
 
+bool ExportConfiguration::supported(int major, int minor)
+{
+    if (gate(major, minor))
+        return true;
+    w(QStringLiteral("Version of Controller is too old."));
+    w(QString());
+    return false;
+}
+
+void ExportConfiguration::writeRow(const Row &row, int result, const QString &value)
+{
+    if (result != 0) {
+        w(report::errorText(QLatin1String(row.errorLabel ? row.errorLabel : row.label), result));
+        return;
+    }
+    QString text = QLatin1String(row.label) + value;
+    if (row.unit)
+        text += QLatin1String(row.unit);
+    w(text);
+}
+
+QString ExportConfiguration::numberText(double value)
+{
+    return report::gnum(value);
+}
+
 int ExportConfiguration::formatParam(char *out, int size, const char *format, va_list args)
 {
     const int n = std::vsnprintf(out, size_t(size), format, args);

@@ -11,6 +11,7 @@
 
 #include <cstdarg>
 #include <functional>
+#include <initializer_list>
 
 class BackendVersions;
 class ConfigurationsMessagereceiver;
@@ -193,6 +194,82 @@ private:
     // The camera's room pose for the adjustment tables; false (and the line
     // that says why) when it has none.
     bool cameraRoomPose(int camera, QString *pose);
+    // The number of cameras for the room tables; 0 (and the line that says
+    // why) when it cannot be read.
+    int roomTableCameras();
+    // "c01      | <answer>" for each camera, under a title.
+    void cameraStatusTable(const QString &title, const char *format, int cameras);
+    // "<label>no" (or its error) and an empty line when `query` does not
+    // answer yes; "<label>yes" otherwise when sayYes.
+    bool availableLine(const QString &label, const char *query, bool sayYes);
+    // A bounded count that writes nothing; 0 when it cannot be read.
+    int quietCount(const char *query);
+    // A body's calibration cell: "not calibrated", "Custom" or "Target
+    // library" (its target library name is asked from protocol 1.libMinor).
+    QString bodyCalibration(const char *type, int n, int libMinor);
+    // A body's filter cell: its preset's description, or "not active".
+    QString bodyFilter(const char *type, int n);
+    // The "too old" lines when the Controller's protocol is below major.minor.
+    bool supported(int major, int minor);
+
+    // One line of a section: "<label><answer><unit>", or "<errorLabel>Error
+    // <code>" when the query fails. A row the Controller's protocol is too old
+    // for is not asked and writes nothing.
+    struct Row {
+        const char *label;
+        const char *query;                // parameter words with the caller's arguments
+        int major = 0;                    // the protocol the row needs; 0.0: any
+        int minor = 0;
+        const char *errorLabel = nullptr; // nullptr: the label
+        bool number = false;              // asked as a double, written "%g"
+        const char *unit = nullptr;       // after the answer
+    };
+    static constexpr int kNotAsked = 1;
+
+    template <typename... Args>
+    int rowValue(QString *value, const Row &row, Args... args)
+    {
+        if ((row.major != 0 || row.minor != 0) && !gate(row.major, row.minor))
+            return kNotAsked;
+        int result = 0;
+        if (row.number) {
+            double number = 0;
+            result = qDouble(&number, row.query, args...);
+            if (result == 0)
+                *value = numberText(number);
+        } else {
+            result = qText(value, row.query, args...);
+        }
+        writeRow(row, result, *value);
+        return result;
+    }
+    template <typename... Args>
+    int line(const Row &row, Args... args)
+    {
+        QString value;
+        return rowValue(&value, row, args...);
+    }
+    template <typename... Args>
+    void lines(std::initializer_list<Row> rows, Args... args)
+    {
+        for (const Row &row : rows)
+            line(row, args...);
+    }
+    // A count row: "<label><count>"; the count is bounded, 0 when it failed.
+    template <typename... Args>
+    int countLine(int *count, const Row &row, Args... args)
+    {
+        const int result = qInt(count, row.query, args...);
+        writeRow(row, result, QString::number(*count));
+        *count = result == 0 ? qBound(0, *count, int(kMaxCount)) : 0;
+        return result;
+    }
+    void writeRow(const Row &row, int result, const QString &value);
+    static QString numberText(double value);
+    // One radio or inertial entry: vendor, model and serial of "<bus> <kind>
+    // dNN", then its rows asked with kind, vendor, model and serial; false
+    // when it ended early.
+    bool deviceEntry(const char *bus, const char *kind, int number, int labelWidth, const Row *rows, int rowCount);
 
     void w(const QString &line) { writeToFile(line); }
 

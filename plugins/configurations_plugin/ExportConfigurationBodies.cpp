@@ -30,6 +30,39 @@ QString twoDigits(int n) { return QString::number(n).rightJustified(2, QLatin1Ch
 
 // ---------------------------------------------------------------- administration
 
+int ExportConfiguration::quietCount(const char *query)
+{
+    int count = 0;
+    if (qInt(&count, "%s", query) != 0)
+        count = 0;
+    return qBound(0, count, kMaxCount);
+}
+
+QString ExportConfiguration::bodyCalibration(const char *type, int n, int libMinor)
+{
+    const QString none = QStringLiteral("none");
+    bool calibrated = false;
+    if (qYN(&calibrated, "body calibrated %s b%02d", type, n) != 0)
+        calibrated = false;
+    QString libName = none;
+    if (gate(1, libMinor) && qText(&libName, "body targetlib_name %s b%02d", type, n) != 0)
+        libName = none;
+    return !calibrated         ? QStringLiteral("not calibrated")
+           : libName == none ? QStringLiteral("Custom")
+                             : QStringLiteral("Target library");
+}
+
+QString ExportConfiguration::bodyFilter(const char *type, int n)
+{
+    bool enabled = false;
+    QString preset, desc;
+    if (qYN(&enabled, "body filter6d_enabled %s b%02d", type, n) == 0 && enabled
+        && qText(&preset, "body filter6d_preset %s b%02d", type, n) == 0
+        && qText(&desc, "filter6d preset_desc %s", wire(preset).constData()) == 0)
+        return desc;
+    return QStringLiteral("not active");
+}
+
 void ExportConfiguration::exportBodyAdministration()
 {
     w(QStringLiteral("[Body Administration]"));
@@ -49,16 +82,10 @@ void ExportConfiguration::exportBodyAdministrationStandartTargets()
                      "Calibration     | Filter            "));
     w(QStringLiteral("-----|---------|--------------------------|-----------------------------|--------------|"
                      "-----------------|-------------------"));
-    if (!gate(1, 12)) {
-        w(QStringLiteral("Version of Controller is too old."));
-        w(QString());
+    if (!supported(1, 12))
         return;
-    }
     const QString none = QStringLiteral("none");
-    int count = 0;
-    if (qInt(&count, "body number_of_bodies standard") != 0)
-        count = 0;
-    count = qBound(0, count, kMaxCount);
+    const int count = quietCount("body number_of_bodies standard");
     for (int n = 1; n <= count; ++n) {
         QString active, name;
         if (qText(&active, "body active standard b%02d", n) != 0)
@@ -101,13 +128,7 @@ void ExportConfiguration::exportBodyAdministrationStandartTargets()
         else
             calibration = libName == none ? QStringLiteral("Custom") : QStringLiteral("Target Library");
 
-        QString filter = QStringLiteral("not active");
-        bool enabled = false;
-        QString preset, desc;
-        if (qYN(&enabled, "body filter6d_enabled standard b%02d", n) == 0 && enabled
-            && qText(&preset, "body filter6d_preset standard b%02d", n) == 0
-            && qText(&desc, "filter6d preset_desc %s", wire(preset).constData()) == 0)
-            filter = desc;
+        const QString filter = bodyFilter("standard", n);
         w(row({QString::number(n), active, unquote(name), model, device, calibration, filter},
               {4, 7, 24, 27, 12, 15, 0}));
     }
@@ -121,10 +142,7 @@ void ExportConfiguration::exportBodyAdministrationNavrods()
     w(QStringLiteral("ID   | Active  | Model                    | Serial/Port       | Calibration     | Filter            "));
     w(QStringLiteral("-----|---------|--------------------------|-------------------|-----------------|-------------------"));
     const QString none = QStringLiteral("none");
-    int count = 0;
-    if (qInt(&count, "body number_of_bodies navrod") != 0)
-        count = 0;
-    count = qBound(0, count, kMaxCount);
+    const int count = quietCount("body number_of_bodies navrod");
     for (int n = 1; n <= count; ++n) {
         QString active;
         if (qText(&active, "body active navrod b%02d", n) != 0)
@@ -143,24 +161,8 @@ void ExportConfiguration::exportBodyAdministrationNavrods()
                 serial = word(words, 1);
             }
         }
-        bool calibrated = false;
-        if (qYN(&calibrated, "body calibrated navrod b%02d", n) != 0)
-            calibrated = false;
-        QString libName = none;
-        if (gate(1, 11) && qText(&libName, "body targetlib_name navrod b%02d", n) != 0)
-            libName = none;
-        const QString calibration = !calibrated         ? QStringLiteral("not calibrated")
-                                    : libName == none ? QStringLiteral("Custom")
-                                                      : QStringLiteral("Target library");
-        QString filter = QStringLiteral("not active");
-        if (gate(1, 12)) {
-            bool enabled = false;
-            QString preset, desc;
-            if (qYN(&enabled, "body filter6d_enabled navrod b%02d", n) == 0 && enabled
-                && qText(&preset, "body filter6d_preset navrod b%02d", n) == 0
-                && qText(&desc, "filter6d preset_desc %s", wire(preset).constData()) == 0)
-                filter = desc;
-        }
+        const QString calibration = bodyCalibration("navrod", n, 11);
+        const QString filter = gate(1, 12) ? bodyFilter("navrod", n) : QStringLiteral("not active");
         w(row({QStringLiteral("N%1").arg(n), active, model, serial, calibration, filter}, {4, 7, 24, 17, 15, 0}));
     }
     w(QString());
@@ -178,10 +180,7 @@ void ExportConfiguration::exportBodyAdministrationMeatools()
         return;
     }
     const QString none = QStringLiteral("none");
-    int count = 0;
-    if (qInt(&count, "measurementtool number_of_tools") != 0)
-        count = 0;
-    count = qBound(0, count, kMaxCount);
+    const int count = quietCount("measurementtool number_of_tools");
     for (int n = 1; n <= count; ++n) {
         QString active;
         if (gate(1, 11) && qText(&active, "body active measurementtool b%02d", n) != 0)
@@ -196,15 +195,7 @@ void ExportConfiguration::exportBodyAdministrationMeatools()
             if (ok)
                 referenceId = QStringLiteral("MR%1").arg(number);
         }
-        bool calibrated = false;
-        if (qYN(&calibrated, "body calibrated measurementtool b%02d", n) != 0)
-            calibrated = false;
-        QString libName = none;
-        if (gate(1, 12) && qText(&libName, "body targetlib_name measurementtool b%02d", n) != 0)
-            libName = none;
-        const QString calibration = !calibrated         ? QStringLiteral("not calibrated")
-                                    : libName == none ? QStringLiteral("Custom")
-                                                      : QStringLiteral("Target library");
+        const QString calibration = bodyCalibration("measurementtool", n, 12);
         w(row({QStringLiteral("M%1").arg(n), active, referenceId, calibration}, {4, 6, 13, 0}));
     }
     w(QString());
@@ -221,10 +212,7 @@ void ExportConfiguration::exportBodyAdministrationMeatoolReferences()
         w(QString());
         return;
     }
-    int count = 0;
-    if (qInt(&count, "body number_of_bodies measurementtool_reference") != 0)
-        count = 0;
-    count = qBound(0, count, kMaxCount);
+    const int count = quietCount("body number_of_bodies measurementtool_reference");
     for (int n = 1; n <= count; ++n) {
         QString active, name;
         if (qText(&active, "body active measurementtool_reference b%02d", n) != 0)
@@ -252,26 +240,14 @@ void ExportConfiguration::exportBodyAdministrationFingertracking()
         w(QString());
         return;
     }
-    const QString none = QStringLiteral("none");
-    int count = 0;
-    if (qInt(&count, "body number_of_bodies fingertracking") != 0)
-        count = 0;
-    count = qBound(0, count, kMaxCount);
+    const int count = quietCount("body number_of_bodies fingertracking");
     for (int n = 1; n <= count; ++n) {
         QString active, name;
         if (qText(&active, "body active fingertracking b%02d", n) != 0)
             active.clear();
         if (qText(&name, "body desc fingertracking b%02d", n) != 0)
             name.clear();
-        bool calibrated = false;
-        if (qYN(&calibrated, "body calibrated fingertracking b%02d", n) != 0)
-            calibrated = false;
-        QString libName = none;
-        if (gate(1, 12) && qText(&libName, "body targetlib_name fingertracking b%02d", n) != 0)
-            libName = none;
-        const QString calibration = !calibrated         ? QStringLiteral("not calibrated")
-                                    : libName == none ? QStringLiteral("Custom")
-                                                      : QStringLiteral("Target library");
+        const QString calibration = bodyCalibration("fingertracking", n, 12);
         w(row({QStringLiteral("H%1").arg(n), active, unquote(name), calibration}, {5, 7, 37, 15}));
     }
     w(QString());
@@ -282,20 +258,10 @@ void ExportConfiguration::exportBodyAdministrationFingertracking()
 void ExportConfiguration::exportBodyCalibration()
 {
     w(QStringLiteral("[Body calibration]"));
-    if (!gate(0, 3)) {
-        w(QStringLiteral("Version of Controller is too old."));
-        w(QString());
+    if (!supported(0, 3))
         return;
-    }
     int types = 0;
-    const int result = qInt(&types, "body number_of_types");
-    if (result == 0) {
-        w(QStringLiteral("Number of types: ") + QString::number(types));
-    } else {
-        w(errorText(QStringLiteral("Number of types: "), result));
-        types = 0;
-    }
-    types = qBound(0, types, kMaxCount);
+    countLine(&types, {"Number of types: ", "body number_of_types"});
     w(QString());
     w(QStringLiteral("Body types:"));
     w(QStringLiteral("-----------"));
@@ -337,14 +303,7 @@ void ExportConfiguration::exportTargetTypes()
     if (!gate(1, 12))
         return;
     int count = 0;
-    const int result = qInt(&count, "bodycal number_of_target_types");
-    if (result == 0) {
-        w(QStringLiteral("Number of target types: ") + QString::number(count));
-    } else {
-        w(errorText(QStringLiteral("Number of target types: "), result));
-        count = 0;
-    }
-    count = qBound(0, count, kMaxCount);
+    countLine(&count, {"Number of target types: ", "bodycal number_of_target_types"});
     w(QStringLiteral("Target types:"));
     w(QStringLiteral("-------------"));
     w(QStringLiteral("ID        | Type                          | Description         "));
@@ -526,23 +485,18 @@ void ExportConfiguration::export6DofFilterInformations(QString type, int n)
         return;
     const QByteArray typeWord = wire(type);
     const char *t = typeWord.constData();
-    QString value;
-    int r = qText(&value, "body filter6d_enabled %s b%02d", t, n);
-    w(r == 0 ? QStringLiteral("6DOF filter enabled ") + value : errorText(QStringLiteral("6DOF filter enabled: "), r));
+    line({"6DOF filter enabled ", "body filter6d_enabled %s b%02d", 0, 0, "6DOF filter enabled: "}, t, n);
 
-    QString desc;
-    r = qText(&value, "body filter6d_preset %s b%02d", t, n);
+    QString value, desc;
+    int r = qText(&value, "body filter6d_preset %s b%02d", t, n);
     if (r == 0)
         r = qText(&desc, "filter6d preset_desc %s", wire(value).constData());
     w(r == 0 ? QStringLiteral("6DOF filter preset: ") + unquote(desc) : errorText(QStringLiteral("6DOF filter preset: "), r));
 
-    double number = 0;
-    r = qDouble(&number, "body filter6d_strength %s b%02d", t, n);
-    w(r == 0 ? QStringLiteral("6DOF filter strength: ") + gnum(number)
-             : errorText(QStringLiteral("6DOF filter strength: "), r));
-    r = qDouble(&number, "body filter6d_prediction %s b%02d", t, n);
-    w(r == 0 ? QStringLiteral("6DOF filter prediction [s]: ") + gnum(number)
-             : errorText(QStringLiteral("6DOF filter prediction: "), r));
+    lines({
+        {"6DOF filter strength: ", "body filter6d_strength %s b%02d", 0, 0, nullptr, true},
+        {"6DOF filter prediction [s]: ", "body filter6d_prediction %s b%02d", 0, 0, "6DOF filter prediction: ", true},
+    }, t, n);
 
     r = qText(&value, "body filter6d_mode %s b%02d", t, n);
     if (r == 0)

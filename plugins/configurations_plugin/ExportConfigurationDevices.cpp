@@ -12,7 +12,6 @@ using namespace report;
 
 namespace {
 
-const QString kTooOld = QStringLiteral("Version of Controller is too old.");
 // 180 / 3.141592, as the angles have always been printed.
 constexpr double kDegPerRad = 57.29579143313326;
 
@@ -34,32 +33,34 @@ int intOf(const QString &text)
 
 } // namespace
 
+bool ExportConfiguration::availableLine(const QString &label, const char *query, bool sayYes)
+{
+    QString value;
+    const int r = qText(&value, "%s", query);
+    if (r != 0 || value != QLatin1String("yes")) {
+        w(r != 0 ? errorText(label, r) : label + QStringLiteral("no"));
+        w(QString());
+        return false;
+    }
+    if (sayYes)
+        w(label + QStringLiteral("yes"));
+    return true;
+}
+
 // ---------------------------------------------------------------- cameras
 
 void ExportConfiguration::exportCameraSettings()
 {
     w(QStringLiteral("[Camera settings]"));
-    if (!gate(0, 9)) {
-        w(kTooOld);
-        w(QString());
+    if (!supported(0, 9))
         return;
-    }
     int cameras = 0;
-    const int result = qInt(&cameras, "camera number_of_cameras");
-    if (result != 0) {
-        w(errorText(QStringLiteral("Number of cameras   : "), result));
+    if (countLine(&cameras, {"Number of cameras   : ", "camera number_of_cameras"}) != 0) {
         w(QString());
         return;
     }
-    w(QStringLiteral("Number of cameras   : ") + QString::number(cameras));
-    if (gate(0, 11)) {
-        QString duration;
-        const int r = qText(&duration, "camera scan_duration");
-        w(r == 0 ? QStringLiteral("Reflex scan duration: ") + duration
-                 : errorText(QStringLiteral("Reflex scan duration: "), r));
-    }
+    line({"Reflex scan duration: ", "camera scan_duration", 0, 11});
     w(QString());
-    cameras = qBound(0, cameras, kMaxCount);
     for (int n = 1; n <= cameras; ++n)
         exportCameraBlock(n);
     w(QString());
@@ -269,11 +270,8 @@ bool ExportConfiguration::exportCameraBlock(int n)
 void ExportConfiguration::exportSynccardSettings()
 {
     w(QStringLiteral("[Synccard settings]"));
-    if (!gate(0, 8)) {
-        w(kTooOld);
-        w(QString());
+    if (!supported(0, 8))
         return;
-    }
     QString value;
     int r = qText(&value, "synccard available");
     if (r != 0) {
@@ -294,15 +292,11 @@ void ExportConfiguration::exportSynccardSettings()
 
     if (gate(0, 13)) {
         int cards = 0;
-        r = qInt(&cards, "synccard number_of_synccards");
-        if (r != 0) {
-            w(errorText(QStringLiteral("Number of sync-cards: "), r));
+        if (countLine(&cards, {"Number of sync-cards: ", "synccard number_of_synccards"}) != 0) {
             w(QString());
             return;
         }
-        w(QStringLiteral("Number of sync-cards: ") + QString::number(cards));
         w(QString());
-        cards = qBound(0, cards, kMaxCount);
         for (int i = 1; i <= cards; ++i) {
             QString card;
             r = qText(&card, "synccard synccard d%02d", i);
@@ -316,12 +310,10 @@ void ExportConfiguration::exportSynccardSettings()
             w(QStringLiteral("------------"));
             w(QStringLiteral("Model ID: ") + word(words, 0));
             w(QStringLiteral("Serial  : ") + word(words, 1));
-            r = qText(&value, "synccard model_desc %s", wire(word(words, 0)).constData());
-            w(r == 0 ? QStringLiteral("Model   : ") + value : errorText(QStringLiteral("Model   : "), r));
+            line({"Model   : ", "synccard model_desc %s"}, wire(word(words, 0)).constData());
             w(QString());
         }
-        r = qText(&value, "synccard has_input_frequency");
-        w(r == 0 ? QStringLiteral("Has input frequency: ") + value : errorText(QStringLiteral("Has input frequency: "), r));
+        line({"Has input frequency: ", "synccard has_input_frequency"});
         QString input, mode;
         const int ri = qText(&input, "synccard input_frequency");
         const int rm = qText(&mode, "synccard active_mode");
@@ -338,13 +330,11 @@ void ExportConfiguration::exportSynccardSettings()
             if (mode == QLatin1String("none")) {
                 w(QStringLiteral("Active mode: "));
             } else {
-                r = qText(&value, "synccard mode_desc %s", wire(mode).constData());
-                w(r == 0 ? QStringLiteral("Active mode: ") + value : errorText(QStringLiteral("Active mode : "), r));
+                line({"Active mode: ", "synccard mode_desc %s", 0, 0, "Active mode : "}, wire(mode).constData());
             }
             w(QStringLiteral("Input frequency : ") + word(words, 1));
         }
-        r = qText(&value, "synccard output_frequency");
-        w(r == 0 ? QStringLiteral("Output frequency: ") + value : errorText(QStringLiteral("Output frequency: "), r));
+        line({"Output frequency: ", "synccard output_frequency"});
     }
 
     int modes = 0;
@@ -407,21 +397,15 @@ void ExportConfiguration::exportSynccardSettings()
             }
             w(QString());
         }
-        r = qText(&value, "synccard max_output_delay d01");
-        w(r == 0 ? QStringLiteral("Synccard d01 max output delay: ") + value
-                 : errorText(QStringLiteral("Synccard d01 max output delay: "), r));
+        line({"Synccard d01 max output delay: ", "synccard max_output_delay d01"});
         w(QString());
 
         w(QStringLiteral("Direct settings:"));
         w(QStringLiteral("----------------"));
         QString source;
-        r = qText(&source, "synccard source d01");
-        w(r == 0 ? QStringLiteral("Synccard d01 source            : ") + source
-                 : errorText(QStringLiteral("Synccard d01 source            : "), r));
+        r = rowValue(&source, {"Synccard d01 source            : ", "synccard source d01"});
         if (r == 0 && source == QLatin1String("internal")) {
-            r = qText(&value, "synccard internal_frequency d01");
-            w(r == 0 ? QStringLiteral("Synccard d01 internal frequency: ") + value
-                     : errorText(QStringLiteral("Synccard d01 internal frequency: "), r));
+            line({"Synccard d01 internal frequency: ", "synccard internal_frequency d01"});
         } else {
             // Without a source read the external divisor is the one asked.
             r = qText(&value, "synccard external_divisor d01");
@@ -437,17 +421,10 @@ void ExportConfiguration::exportSynccardSettings()
         w(QStringLiteral("Channels of synccard d01:"));
         w(QStringLiteral("-------------------------"));
         int channels = 0;
-        r = qInt(&channels, "synccard number_of_channels d01");
-        if (r == 0) {
-            w(QStringLiteral("Number: ") + QString::number(channels));
-        } else {
-            w(errorText(QStringLiteral("Number: "), r));
-            channels = 0;
-        }
+        countLine(&channels, {"Number: ", "synccard number_of_channels d01"});
         w(QString());
         w(QStringLiteral("Channel | Delay [ms] | Active during idle"));
         w(QStringLiteral("--------|------------|-------------------"));
-        channels = qBound(0, channels, kMaxCount);
         for (int c = 1; c <= channels; ++c) {
             double delay = 0;
             r = qDouble(&delay, "synccard output_delay d01 ch%2.2d", c);
@@ -466,14 +443,10 @@ void ExportConfiguration::exportSynccardSettings()
 void ExportConfiguration::exportBexRadioInfo()
 {
     w(QStringLiteral("[BEX radio info]"));
-    if (!gate(0, 5)) {
-        w(kTooOld);
-        w(QString());
+    if (!supported(0, 5))
         return;
-    }
     QString value;
-    int r = qText(&value, "bexwpan available");
-    w(r == 0 ? QStringLiteral("Available: ") + value : errorText(QStringLiteral("Available: "), r));
+    int r = rowValue(&value, {"Available: ", "bexwpan available"});
     if (r != 0 || value != QLatin1String("yes")) {
         w(QString());
         return;
@@ -497,19 +470,21 @@ void ExportConfiguration::exportBexRadioInfoDevices() { exportRadioEntries(false
 
 void ExportConfiguration::exportRadioEntries(bool transceivers)
 {
-    auto label = [](const QString &text) { return padRight(text, 7) + QStringLiteral(": "); };
     const char *kind = transceivers ? "transceiver" : "device";
-    const QString title = transceivers ? QStringLiteral("Number of transceivers: ") : QStringLiteral("Number of devices: ");
     int count = 0;
-    int r = transceivers ? qInt(&count, "bexwpan number_of_transceivers") : qInt(&count, "bexwpan number_of_devices");
+    const int r = transceivers ? countLine(&count, {"Number of transceivers: ", "bexwpan number_of_transceivers"})
+                               : countLine(&count, {"Number of devices: ", "bexwpan number_of_devices"});
     if (r != 0) {
-        w(errorText(title, r));
         w(QString());
         return;
     }
-    w(title + QString::number(count));
     w(QString());
-    count = qBound(0, count, kMaxCount);
+    static const Row rows[] = {
+        {"Version: ", "bexwpan %s_version %s %s %s"},
+        {"Free   : ", "bexwpan %s_free %s %s %s"},
+        {"Present: ", "bexwpan %s_present %s %s %s"},
+    };
+    static const Row transceiverRows[] = {rows[0], rows[2]};
     for (int i = 1; i <= count; ++i) {
         if (transceivers) {
             w(QStringLiteral("Transceiver %1:").arg(i));
@@ -518,101 +493,79 @@ void ExportConfiguration::exportRadioEntries(bool transceivers)
             w(QStringLiteral("Device %1:").arg(i));
             w(QStringLiteral("---------"));
         }
-        QString identity, value;
-        r = qText(&identity, "bexwpan %s d%02d", kind, i);
-        if (r != 0) {
-            w(errorText(label(QStringLiteral("Vendor/model/serial")), r));
-            continue;
-        }
-        const QStringList words = wordsKeep(identity);
-        const QByteArray vendor = wire(word(words, 0));
-        const QByteArray model = wire(word(words, 1));
-        const QByteArray serial = wire(word(words, 2));
-        r = qText(&value, "bexwpan %s_vendor_desc %s", kind, vendor.constData());
-        if (r != 0) {
-            w(label(QStringLiteral("Vendor ID")) + word(words, 0));
-            w(errorText(label(QStringLiteral("Vendor description")), r));
-            continue;
-        }
-        w(label(QStringLiteral("Vendor")) + value + QStringLiteral(" (") + word(words, 0) + QLatin1Char(')'));
-        r = qText(&value, "bexwpan %s_model_desc %s %s", kind, vendor.constData(), model.constData());
-        if (r != 0) {
-            w(label(QStringLiteral("Model ID")) + word(words, 1));
-            w(errorText(label(QStringLiteral("Model description")), r));
-            continue;
-        }
-        w(label(QStringLiteral("Model")) + value + QStringLiteral(" (") + word(words, 1) + QLatin1Char(')'));
-        w(label(QStringLiteral("Serial")) + serial5(word(words, 2)).left(5));
-        const char *const transceiverRows[][2] = {{"version", "Version"}, {"present", "Present"}};
-        const char *const deviceRows[][2] = {{"version", "Version"}, {"free", "Free"}, {"present", "Present"}};
-        const int rows = transceivers ? 2 : 3;
-        bool complete = true;
-        for (int k = 0; k < rows && complete; ++k) {
-            const char *const *row = transceivers ? transceiverRows[k] : deviceRows[k];
-            r = qText(&value, "bexwpan %s_%s %s %s %s", kind, row[0], vendor.constData(), model.constData(),
-                      serial.constData());
-            if (r != 0) {
-                w(errorText(label(QLatin1String(row[1])), r));
-                complete = false;
-            } else {
-                w(label(QLatin1String(row[1])) + value);
-            }
-        }
-        if (complete)
-            w(QString());
+        deviceEntry("bexwpan", kind, i, 7, transceivers ? transceiverRows : rows, transceivers ? 2 : 3);
     }
+}
+
+bool ExportConfiguration::deviceEntry(const char *bus, const char *kind, int number, int labelWidth, const Row *rows,
+                                      int rowCount)
+{
+    auto label = [labelWidth](const char *text) { return padRight(QLatin1String(text), labelWidth) + QStringLiteral(": "); };
+    QString identity, value;
+    int r = qText(&identity, "%s %s d%02d", bus, kind, number);
+    if (r != 0) {
+        w(errorText(label("Vendor/model/serial"), r));
+        return false;
+    }
+    const QStringList words = wordsKeep(identity);
+    const QByteArray vendor = wire(word(words, 0)), model = wire(word(words, 1)), serial = wire(word(words, 2));
+    r = qText(&value, "%s %s_vendor_desc %s", bus, kind, vendor.constData());
+    if (r != 0) {
+        w(label("Vendor ID") + word(words, 0));
+        w(errorText(label("Vendor description"), r));
+        return false;
+    }
+    w(label("Vendor") + value + QStringLiteral(" (") + word(words, 0) + QLatin1Char(')'));
+    r = qText(&value, "%s %s_model_desc %s %s", bus, kind, vendor.constData(), model.constData());
+    if (r != 0) {
+        w(label("Model ID") + word(words, 1));
+        w(errorText(label("Model description"), r));
+        return false;
+    }
+    w(label("Model") + value + QStringLiteral(" (") + word(words, 1) + QLatin1Char(')'));
+    // Radio serials show in five places.
+    const bool radio = qstrcmp(bus, "bexwpan") == 0;
+    w(label("Serial") + (radio ? serial5(word(words, 2)).left(5) : word(words, 2)));
+    for (int k = 0; k < rowCount; ++k)
+        if (line(rows[k], kind, vendor.constData(), model.constData(), serial.constData()) != 0)
+            return false;
+    w(QString());
+    return true;
 }
 
 // ---------------------------------------------------------------- tracking
 
 void ExportConfiguration::exportTrackingSettings()
 {
-    auto text = [&](const char *param, const QString &label) {
-        QString value;
-        const int r = qText(&value, "%s", param);
-        w(r == 0 ? label + value : errorText(label, r));
-    };
-    auto limit = [&](const char *param, const QString &label, const QString &errorLabel) {
-        double value = 0;
-        const int r = qDouble(&value, "%s", param);
-        w(r == 0 ? label + gnum(value) : errorText(errorLabel, r));
-    };
-
     w(QStringLiteral("[Tracking settings]"));
-    if (!gate(0, 9)) {
-        w(kTooOld);
-        w(QString());
+    if (!supported(0, 9))
         return;
-    }
-    text("standard number_of_bodies", QStringLiteral("Number of 6DOF standard bodies: "));
-    if (gate(0, 11))
-        text("standard max_number_of_bodies", QStringLiteral("Max number of 6DOF standard bodies: "));
-    text("standard calculate_marker", QStringLiteral("Calculation of 3DOF markers: "));
+    lines({
+        {"Number of 6DOF standard bodies: ", "standard number_of_bodies"},
+        {"Max number of 6DOF standard bodies: ", "standard max_number_of_bodies", 0, 11},
+        {"Calculation of 3DOF markers: ", "standard calculate_marker"},
+    });
     if (gate(1, 12)) {
-        text("filter6d available standard", QStringLiteral("6DOF filter for standard bodies available: "));
-        text("filter6d available navrod", QStringLiteral("6DOF filter for navrods available: "));
+        lines({
+            {"6DOF filter for standard bodies available: ", "filter6d available standard"},
+            {"6DOF filter for navrods available: ", "filter6d available navrod"},
+        });
         QString available;
         if (qText(&available, "measurementtool available") == 0 && available == QLatin1String("yes"))
-            text("filter6d available measurementtool", QStringLiteral("6DOF filter for measurement tools available: "));
+            line({"6DOF filter for measurement tools available: ", "filter6d available measurementtool"});
         if (qText(&available, "fingertracking available") == 0 && available == QLatin1String("yes"))
-            text("filter6d available fingertracking", QStringLiteral("6DOF filter for fingertracking available: "));
+            line({"6DOF filter for fingertracking available: ", "filter6d available fingertracking"});
         for (int list = 0; list < 2; ++list) {
             const bool presets = list == 0;
             int count = 0;
-            const QString countLabel =
-                presets ? QStringLiteral("6DOF filter number of presets: ") : QStringLiteral("6DOF filter number of modes: ");
-            int r = presets ? qInt(&count, "filter6d number_of_presets") : qInt(&count, "filter6d number_of_modes");
-            if (r == 0) {
-                w(countLabel + QString::number(count));
-            } else {
-                w(errorText(countLabel, r));
-                count = 0;
-            }
-            count = qBound(0, count, kMaxCount);
+            if (presets)
+                countLine(&count, {"6DOF filter number of presets: ", "filter6d number_of_presets"});
+            else
+                countLine(&count, {"6DOF filter number of modes: ", "filter6d number_of_modes"});
             const QString itemLabel = presets ? QStringLiteral("6DOF filter preset: ") : QStringLiteral("6DOF filter mode: ");
             for (int i = 1; i <= count; ++i) {
                 QString id, desc;
-                r = presets ? qText(&id, "filter6d preset_id t%.2d", i) : qText(&id, "filter6d mode_id t%.2d", i);
+                int r = presets ? qText(&id, "filter6d preset_id t%.2d", i) : qText(&id, "filter6d mode_id t%.2d", i);
                 if (r != 0) {
                     w(errorText(presets ? QStringLiteral("Getting 6DOF filter preset id: ")
                                         : QStringLiteral("Getting 6DOF filter mode id: "),
@@ -624,21 +577,21 @@ void ExportConfiguration::exportTrackingSettings()
                 w(r == 0 ? itemLabel + unquote(desc) : errorText(itemLabel, r));
             }
         }
-        limit("filter6d limit strength_min", QStringLiteral("6DOF filter strength minimum: "),
-              QStringLiteral("6DOF filter strength minimum: "));
-        limit("filter6d limit strength_max", QStringLiteral("6DOF filter strength maximum: "),
-              QStringLiteral("6DOF filter strength maximum: "));
-        limit("filter6d limit prediction_min", QStringLiteral("6DOF filter prediction minimum [s]: "),
-              QStringLiteral("6DOF filter prediction minimum: "));
-        limit("filter6d limit prediction_max", QStringLiteral("6DOF filter prediction maximum [s]: "),
-              QStringLiteral("6DOF filter prediction maximum: "));
-    } else if (gate(0, 16)) {
-        text("standard filter_bodies", QStringLiteral("Use 6DOF filter: "));
+        lines({
+            {"6DOF filter strength minimum: ", "filter6d limit strength_min", 0, 0, nullptr, true},
+            {"6DOF filter strength maximum: ", "filter6d limit strength_max", 0, 0, nullptr, true},
+            {"6DOF filter prediction minimum [s]: ", "filter6d limit prediction_min", 0, 0,
+             "6DOF filter prediction minimum: ", true},
+            {"6DOF filter prediction maximum [s]: ", "filter6d limit prediction_max", 0, 0,
+             "6DOF filter prediction maximum: ", true},
+        });
+    } else {
+        line({"Use 6DOF filter: ", "standard filter_bodies", 0, 16});
     }
-    if (gate(0, 14)) {
-        text("tracking auto_start", QStringLiteral("Automatic start of measurement after booting: "));
-        text("tracking auto_restart", QStringLiteral("Automatic restart of measurement after loss of sync signal: "));
-    }
+    lines({
+        {"Automatic start of measurement after booting: ", "tracking auto_start", 0, 14},
+        {"Automatic restart of measurement after loss of sync signal: ", "tracking auto_restart", 0, 14},
+    });
     if (gate(1, 12)) {
         QString axis;
         const int r = qText(&axis, "tracking axis_5dof_central");
@@ -650,11 +603,13 @@ void ExportConfiguration::exportTrackingSettings()
             w(errorText(QStringLiteral("Axis 5DOF central: "), r));
         }
     }
-    text("tracking body_max_residual", QStringLiteral("Body maximum residual: "));
-    text("tracking body_prediction_error", QStringLiteral("Body prediction error: "));
-    text("tracking body_separation_tolerance", QStringLiteral("Body separation tolerance: "));
-    text("tracking marker_max_residual", QStringLiteral("Marker maximum residual: "));
-    text("tracking marker_prediction_error", QStringLiteral("Marker prediction error: "));
+    lines({
+        {"Body maximum residual: ", "tracking body_max_residual"},
+        {"Body prediction error: ", "tracking body_prediction_error"},
+        {"Body separation tolerance: ", "tracking body_separation_tolerance"},
+        {"Marker maximum residual: ", "tracking marker_max_residual"},
+        {"Marker prediction error: ", "tracking marker_prediction_error"},
+    });
     w(QString());
 }
 
@@ -663,25 +618,19 @@ void ExportConfiguration::exportTrackingSettings()
 void ExportConfiguration::exportOutputSettings()
 {
     w(QStringLiteral("[Output settings]"));
-    if (!gate(0, 6)) {
-        w(kTooOld);
-        w(QString());
+    if (!supported(0, 6))
         return;
-    }
     QString value;
     int r = 0;
     if (gate(1, 4)) {
         w(QString());
-        r = qText(&value, "output net_via_router");
-        w(r == 0 ? QStringLiteral("Act as router for tracking output: ") + value
-                 : errorText(QStringLiteral("Act as router for tracking output: "), r));
+        line({"Act as router for tracking output: ", "output net_via_router"});
         w(QString());
     }
     for (int c = 1; c <= 5; ++c) {
         w(QStringLiteral("Channel %1:").arg(c));
         w(QStringLiteral("----------"));
-        r = qText(&value, "output net_active ch%02d", c);
-        w(r == 0 ? QStringLiteral("Output net active: ") + value : errorText(QStringLiteral("Output net active: "), r));
+        line({"Output net active: ", "output net_active ch%02d"}, c);
         r = qText(&value, "output net ch%02d", c);
         if (r != 0) {
             w(errorText(QStringLiteral("Send to / UDP port: "), r));
@@ -693,10 +642,7 @@ void ExportConfiguration::exportOutputSettings()
             w(QStringLiteral("Send to:           ") + word(words, 1));
             w(QStringLiteral("Port:              ") + word(words, 2));
         }
-        if (gate(1, 6)) {
-            r = qText(&value, "output net_divisor ch%02d", c);
-            w(r == 0 ? QStringLiteral("Send data divisor: ") + value : errorText(QStringLiteral("Send data divisor: "), r));
-        }
+        line({"Send data divisor: ", "output net_divisor ch%02d", 1, 6}, c);
         int types = 0;
         r = qInt(&types, "output number_of_types");
         if (r != 0) {
@@ -744,44 +690,28 @@ void ExportConfiguration::exportOutputSettings()
 void ExportConfiguration::exportNavrodSettings()
 {
     w(QStringLiteral("[Navrod settings]"));
-    if (!gate(0, 6)) {
-        w(kTooOld);
-        w(QString());
+    if (!supported(0, 6))
         return;
-    }
-    auto countLine = [&](const char *param, const QString &label, int *count) {
-        const int r = qInt(count, "%s", param);
-        if (r == 0) {
-            w(label + QString::number(*count));
-        } else {
-            w(label + QStringLiteral("Error ") + QString::number(r));
-            *count = 0;
-        }
-    };
-    auto text = [&](const char *param, const QString &label) {
-        QString value;
-        const int r = qText(&value, "%s", param);
-        w(r == 0 ? label + value : errorText(label, r));
-    };
     int slotCount = 0;
-    int unused = 0;
-    if (gate(0, 13))
-        countLine("navrod max_number_of_devices", QStringLiteral("Max number of Navrods: "), &unused);
-    countLine("navrod number_of_devices", QStringLiteral("Number of Navrods: "), &slotCount);
-    text("navrod filter", QStringLiteral("Use 6DOF filter: "));
-    text("navrod output_6df", QStringLiteral("Use old output format: "));
-    text("navrod multiuser_available", QStringLiteral("Multi user function available: "));
-    text("navrod multiuser", QStringLiteral("Multi user function active: "));
-    if (gate(0, 13))
-        text("navrod multiuser_with_head_available", QStringLiteral("Multi user head targets available: "));
-    text("navrod multiuser_with_head", QStringLiteral("Use head targets: "));
+    if (gate(0, 13)) {
+        int unused = 0;
+        countLine(&unused, {"Max number of Navrods: ", "navrod max_number_of_devices"});
+    }
+    countLine(&slotCount, {"Number of Navrods: ", "navrod number_of_devices"});
+    lines({
+        {"Use 6DOF filter: ", "navrod filter"},
+        {"Use old output format: ", "navrod output_6df"},
+        {"Multi user function available: ", "navrod multiuser_available"},
+        {"Multi user function active: ", "navrod multiuser"},
+        {"Multi user head targets available: ", "navrod multiuser_with_head_available", 0, 13},
+        {"Use head targets: ", "navrod multiuser_with_head"},
+    });
 
     w(QString());
     w(QStringLiteral("Selected Navrods:"));
     w(QString(20, QLatin1Char('-')));
     w(QStringLiteral("Navrod ID           | Vendor/model/serial/port | Model description | Has param | Sync group | Flash "));
     w(QStringLiteral("--------------------|--------------------------|-------------------|-----------|------------|-------"));
-    slotCount = qBound(0, slotCount, kMaxCount);
     for (int b = 1; b <= slotCount; ++b) {
         QString device;
         int r = qText(&device, "navrod device b%02d", b);
@@ -878,17 +808,9 @@ void ExportConfiguration::exportNavrodSettings()
 
 void ExportConfiguration::exportMeasurementToolSettings()
 {
-    auto text = [&](const QString &label, const QString &errorLabel, const char *format, int i) {
-        QString value;
-        const int r = qText(&value, format, i);
-        w(r == 0 ? label + value : errorText(errorLabel, r));
-    };
     w(QStringLiteral("[Measurement Tool settings]"));
-    if (!gate(1, 3)) {
-        w(kTooOld);
-        w(QString());
+    if (!supported(1, 3))
         return;
-    }
     bool available = false;
     int r = qYN(&available, "measurementtool available");
     if (r != 0 || !available) {
@@ -898,10 +820,7 @@ void ExportConfiguration::exportMeasurementToolSettings()
     }
     w(QStringLiteral("Available: yes"));
     QString value;
-    if (gate(1, 13)) {
-        r = qText(&value, "measurementtool output_6dmt");
-        w(r == 0 ? QStringLiteral("Use old output format: ") + value : errorText(QStringLiteral("Use old output format: "), r));
-    }
+    line({"Use old output format: ", "measurementtool output_6dmt", 1, 13});
     // A maximum that could not be read shows as empty, never as an earlier text.
     QString maxTools;
     r = qText(&maxTools, "measurementtool max_number_of_tools");
@@ -949,11 +868,11 @@ void ExportConfiguration::exportMeasurementToolSettings()
             }
             w(QStringLiteral("Reference of tool: ") + reference);
         }
-        text(QStringLiteral("Tip calibrated   : "), QStringLiteral("Tip calibrated   : "),
-             "measurementtool tip_calibrated b%2.2d", i);
-        text(QStringLiteral("Tip residual     : "), QStringLiteral("Tip residual: "), "measurementtool tip_residual b%2.2d", i);
-        if (gate(1, 13))
-            text(QStringLiteral("Tip radius [mm]  : "), QStringLiteral("Tip radius: "), "measurementtool tip_radius b%2.2d", i);
+        lines({
+            {"Tip calibrated   : ", "measurementtool tip_calibrated b%2.2d"},
+            {"Tip residual     : ", "measurementtool tip_residual b%2.2d", 0, 0, "Tip residual: "},
+            {"Tip radius [mm]  : ", "measurementtool tip_radius b%2.2d", 1, 13, "Tip radius: "},
+        }, i);
         if (gate(1, 14)) {
             QString device;
             r = qText(&device, "measurementtool device b%2.2d", i);
@@ -964,27 +883,21 @@ void ExportConfiguration::exportMeasurementToolSettings()
             } else if (device != QLatin1String("bexwpan")) {
                 const QStringList words = wordsKeep(device);
                 w(QStringLiteral("BEX radio device vendor model serial: ") + words.mid(1).join(QLatin1Char(' ')));
-                QString desc;
-                const QString vendorLabel = QStringLiteral("BEX radio device vendor description : ");
-                r = qText(&desc, "bexwpan device_vendor_desc %s", wire(word(words, 1)).constData());
-                w(r == 0 ? vendorLabel + desc : errorText(vendorLabel, r));
-                const QString modelLabel = QStringLiteral("BEX radio device model description  : ");
-                r = qText(&desc, "bexwpan device_model_desc %s",
-                          wire(word(words, 1) + QLatin1Char(' ') + word(words, 2)).constData());
-                w(r == 0 ? modelLabel + desc : errorText(modelLabel, r));
+                line({"BEX radio device vendor description : ", "bexwpan device_vendor_desc %s"},
+                     wire(word(words, 1)).constData());
+                line({"BEX radio device model description  : ", "bexwpan device_model_desc %s"},
+                     wire(word(words, 1) + QLatin1Char(' ') + word(words, 2)).constData());
                 w(QStringLiteral("BEX radio device serial number      : ") + serial5(word(words, 3)));
             }
         }
-        text(QStringLiteral("Measurement duration [s] : "), QStringLiteral("Measurement duration [s] : "),
-             "measurementtool measurement_duration b%2.2d", i);
-        text(QStringLiteral("Measurement tip tolerance: "), QStringLiteral("Measurement tip tolerance: "),
-             "measurementtool measurement_tip_tolerance b%2.2d", i);
-        text(QStringLiteral("Measurement start simulation active: "), QStringLiteral("Measurement start simulation active: "),
-             "measurementtool measurement_start_simulation b%2.2d", i);
-        text(QStringLiteral("Minimal angular variation [deg]: "), QStringLiteral("Minimal angular variation [deg]: "),
-             "measurementtool measurement_start_angle b%2.2d", i);
-        text(QStringLiteral("Measurement start lead time [s]: "), QStringLiteral("Measurement start lead time: "),
-             "measurementtool measurement_start_lead_time b%2.2d", i);
+        lines({
+            {"Measurement duration [s] : ", "measurementtool measurement_duration b%2.2d"},
+            {"Measurement tip tolerance: ", "measurementtool measurement_tip_tolerance b%2.2d"},
+            {"Measurement start simulation active: ", "measurementtool measurement_start_simulation b%2.2d"},
+            {"Minimal angular variation [deg]: ", "measurementtool measurement_start_angle b%2.2d"},
+            {"Measurement start lead time [s]: ", "measurementtool measurement_start_lead_time b%2.2d", 0, 0,
+             "Measurement start lead time: "},
+        }, i);
         w(QString());
     }
 }
@@ -1011,13 +924,11 @@ void ExportConfiguration::exportRoomCalibration()
         }
     }
     w(QStringLiteral("Calibration type is available: yes"));
-    r = qText(&value, "roomcal wand_length");
-    w(r == 0 ? QStringLiteral("Wand length [mm]: ") + value : errorText(QStringLiteral("Wand length [mm]: "), r));
-    r = qText(&value, "roomcal coordinate_type");
-    w(r == 0 ? QStringLiteral("Coordinate system: ") + value : errorText(QStringLiteral("Coordinate system: "), r));
-    double quality = 0;
-    r = qDouble(&quality, "roomcal marker_min_quality");
-    w(r == 0 ? QStringLiteral("Min marker quality: ") + gnum(quality) : errorText(QStringLiteral("Min marker quality: "), r));
+    lines({
+        {"Wand length [mm]: ", "roomcal wand_length"},
+        {"Coordinate system: ", "roomcal coordinate_type"},
+        {"Min marker quality: ", "roomcal marker_min_quality", 0, 0, nullptr, true},
+    });
     double angle[3] = {0, 0, 0};
     r = qDoubles(angle, 3, "roomcal angle");
     if (r == 0) {
@@ -1037,23 +948,17 @@ void ExportConfiguration::exportRoomCalibration()
     } else {
         w(QStringLiteral("Re-calibration: no"));
     }
-    if (gate(0, 12)) {
-        r = qText(&value, "roomcal duration");
-        w(r == 0 ? QStringLiteral("Duration [s]: ") + value : errorText(QStringLiteral("Duration [s]: "), r));
-    }
-    if (gate(1, 11)) {
-        r = qText(&value, "roomcal last_date");
-        w(r == 0 ? QStringLiteral("Date and time of the last room calibration: ") + value
-                 : errorText(QStringLiteral("Date and time of the last room calibration: "), r));
-    }
+    lines({
+        {"Duration [s]: ", "roomcal duration", 0, 12},
+        {"Date and time of the last room calibration: ", "roomcal last_date", 1, 11},
+    });
     exportCameraHasValidRoomCalibrationData();
     exportRoomCalibrationReference();
     if (gate(1, 9)) {
         w(QString());
         w(QStringLiteral("Last room calibration:"));
         w(QString(26, QLatin1Char('-')));
-        r = qText(&value, "roomcal last_coordinate_type");
-        w(r == 0 ? QStringLiteral("Coordinate system: ") + value : errorText(QStringLiteral("Coordinate system: "), r));
+        line({"Coordinate system: ", "roomcal last_coordinate_type"});
         if (gate(1, 10)) {
             double residual[2] = {0, 0};
             r = qDoubles(residual, 2, "roomcal last_wand_residual");
@@ -1114,45 +1019,54 @@ void ExportConfiguration::exportRoomCalibrationStaticCameras()
 void ExportConfiguration::exportCameraHasValidRoomCalibrationData()
 {
     int cameras = 0;
-    if (qInt(&cameras, "camera number_of_cameras") != 0 || !gate(1, 18))
+    if (qInt(&cameras, "camera number_of_cameras") != 0)
+        return;
+    cameraStatusTable(QStringLiteral("Camera has valid room calibration data:"), "tracking has_room c%02d", cameras);
+}
+
+void ExportConfiguration::cameraStatusTable(const QString &title, const char *format, int cameras)
+{
+    if (!gate(1, 18))
         return;
     w(QString());
-    w(QStringLiteral("Camera has valid room calibration data:"));
+    w(title);
     w(QString(38, QLatin1Char('-')));
     w(QStringLiteral("Camera   | Status (yes/no)"));
     w(QStringLiteral("---------|-----------------"));
     cameras = qBound(0, cameras, kMaxCount);
     for (int n = 1; n <= cameras; ++n) {
         QString value;
-        const int r = qText(&value, "tracking has_room c%02d", n);
+        const int r = qText(&value, format, n);
         w(r == 0 ? QStringLiteral("c") + two(n) + QStringLiteral("      | ") + value : errorText(QString(), r));
     }
 }
 
-void ExportConfiguration::exportRoomCalibrationReference()
+int ExportConfiguration::roomTableCameras()
 {
     int cameras = 0;
-    int r = qInt(&cameras, "camera number_of_cameras");
+    const int r = qInt(&cameras, "camera number_of_cameras");
     if (r != 0) {
         w(errorText(QStringLiteral("Number of cameras: "), r));
-        cameras = 0;
+        return 0;
     }
-    cameras = qBound(0, cameras, kMaxCount);
+    return qBound(0, cameras, kMaxCount);
+}
+
+void ExportConfiguration::exportRoomCalibrationReference()
+{
+    const int cameras = roomTableCameras();
     exportCameraHasRoomCalibrationReference(cameras);
     w(QString());
     w(QStringLiteral("Room calibration reference:"));
     w(QString(27, QLatin1Char('-')));
-    if (!gate(0, 11)) {
-        w(kTooOld);
-        w(QString());
+    if (!supported(0, 11))
         return;
-    }
     w(QStringLiteral("Camera   | Position (x, y, z) [mm]             | Rotation"));
     w(QString(9, QLatin1Char('-')) + QLatin1Char('|') + QString(37, QLatin1Char('-')) + QLatin1Char('|')
       + QString(108, QLatin1Char('-')));
     for (int n = 1; n <= cameras; ++n) {
         QString value;
-        r = qText(&value, "roomcal reference c%02d", n);
+        const int r = qText(&value, "roomcal reference c%02d", n);
         if (r != 0) {
             w(errorText(QString(), r));
             continue;
@@ -1171,18 +1085,8 @@ void ExportConfiguration::exportRoomCalibrationReference()
 
 void ExportConfiguration::exportCameraHasRoomCalibrationReference(int cameras)
 {
-    if (cameras <= 0 || !gate(1, 18))
-        return;
-    w(QString());
-    w(QStringLiteral("Camera has room calibration reference:"));
-    w(QString(38, QLatin1Char('-')));
-    w(QStringLiteral("Camera   | Status (yes/no)"));
-    w(QStringLiteral("---------|-----------------"));
-    for (int n = 1; n <= qMin(cameras, int(kMaxCount)); ++n) {
-        QString value;
-        const int r = qText(&value, "roomcal has_reference c%02d", n);
-        w(r == 0 ? QStringLiteral("c") + two(n) + QStringLiteral("      | ") + value : errorText(QString(), r));
-    }
+    if (cameras > 0)
+        cameraStatusTable(QStringLiteral("Camera has room calibration reference:"), "roomcal has_reference c%02d", cameras);
 }
 
 void ExportConfiguration::exportRoomCalibrationCameraResidualsIdent()
@@ -1266,11 +1170,8 @@ void ExportConfiguration::exportMissingCamerasOfActualRoomCal()
 void ExportConfiguration::exportRoomAdjustment()
 {
     w(QStringLiteral("[Room adjustments]"));
-    if (!gate(0, 16)) {
-        w(kTooOld);
-        w(QString());
+    if (!supported(0, 16))
         return;
-    }
     QString value;
     w(QStringLiteral("Zero point offset:"));
     w(QString(18, QLatin1Char('-')));
@@ -1348,13 +1249,7 @@ void ExportConfiguration::exportCameraCoordinates()
 {
     w(QStringLiteral("Camera   | x [mm]          | y [mm]          | z [mm]          "));
     w(QStringLiteral("---------|-----------------|-----------------|-----------------"));
-    int cameras = 0;
-    int r = qInt(&cameras, "camera number_of_cameras");
-    if (r != 0) {
-        w(errorText(QStringLiteral("Number of cameras: "), r));
-        cameras = 0;
-    }
-    cameras = qBound(0, cameras, kMaxCount);
+    const int cameras = roomTableCameras();
     for (int n = 1; n <= cameras; ++n) {
         QString value;
         if (!cameraRoomPose(n, &value))
@@ -1370,13 +1265,7 @@ void ExportConfiguration::exportCameraRotations()
 {
     w(QStringLiteral("Camera   | Rotation"));
     w(QString(9, QLatin1Char('-')) + QLatin1Char('|') + QString(108, QLatin1Char('-')));
-    int cameras = 0;
-    int r = qInt(&cameras, "camera number_of_cameras");
-    if (r != 0) {
-        w(errorText(QStringLiteral("Number of cameras: "), r));
-        cameras = 0;
-    }
-    cameras = qBound(0, cameras, kMaxCount);
+    const int cameras = roomTableCameras();
     for (int n = 1; n <= cameras; ++n) {
         QString value;
         if (!cameraRoomPose(n, &value))
@@ -1395,38 +1284,14 @@ void ExportConfiguration::exportCameraRotations()
 void ExportConfiguration::exportFingerTrackingSettings()
 {
     w(QStringLiteral("[Fingertracking settings]"));
-    if (!gate(0, 17)) {
-        w(kTooOld);
-        w(QString());
+    if (!supported(0, 17))
         return;
-    }
-    QString value;
-    int r = qText(&value, "fingertracking available");
-    if (r != 0 || value != QLatin1String("yes")) {
-        w(r != 0 ? errorText(QStringLiteral("Available: "), r) : QStringLiteral("Available: no"));
-        w(QString());
+    if (!availableLine(QStringLiteral("Available: "), "fingertracking available", true))
         return;
-    }
-    w(QStringLiteral("Available: yes"));
-    r = qText(&value, "fingertracking max_number_of_hands");
-    w(r == 0 ? QStringLiteral("Max number of hands: ") + value : errorText(QStringLiteral("Max number of hands: "), r));
+    line({"Max number of hands: ", "fingertracking max_number_of_hands"});
     int hands = 0, geometries = 0;
-    r = qInt(&hands, "fingertracking number_of_hands");
-    if (r == 0) {
-        w(QStringLiteral("Number of hands: ") + QString::number(hands));
-    } else {
-        w(errorText(QStringLiteral("Number of hands: "), r));
-        hands = 0;
-    }
-    r = qInt(&geometries, "fingertracking number_of_hand_geometries");
-    if (r == 0) {
-        w(QStringLiteral("Number of hand geometries: ") + QString::number(geometries));
-    } else {
-        w(errorText(QStringLiteral("Number of hand geometries: "), r));
-        geometries = 0;
-    }
-    hands = qBound(0, hands, kMaxCount);
-    geometries = qBound(0, geometries, kMaxCount);
+    countLine(&hands, {"Number of hands: ", "fingertracking number_of_hands"});
+    countLine(&geometries, {"Number of hand geometries: ", "fingertracking number_of_hand_geometries"});
     w(QString());
     QString id;
     for (int k = 0; k < geometries; ++k)
@@ -1454,7 +1319,7 @@ void ExportConfiguration::exportFingerTrackingSettings()
                 model.clear();
         }
         QString geometryId;
-        r = qText(&geometryId, "fingertracking hand_geometry_of_body b%02d", h);
+        int r = qText(&geometryId, "fingertracking hand_geometry_of_body b%02d", h);
         if (r != 0) {
             geometry = QStringLiteral("error ") + QString::number(r);
         } else if (geometryId == QLatin1String("none")) {
@@ -1499,18 +1364,14 @@ void ExportConfiguration::exportHandgeometry(QString *idOut, int index)
         *idOut = id;
     const QByteArray gid = wire(id);
     const char *g = gid.constData();
-    static const char *const rows[][2] = {
-        {"fingertracking hand_geometry_available %s", "Available: "},
-        {"fingertracking hand_geometry_desc %s", "Description: "},
-        {"fingertracking hand_geometry_creation_date %s", "Creation date: "},
-        {"fingertracking handedness %s", "Handedness: "},
-        {"fingertracking simulate_5finger %s", "5 finger simulation: "},
-    };
+    lines({
+        {"Available: ", "fingertracking hand_geometry_available %s"},
+        {"Description: ", "fingertracking hand_geometry_desc %s"},
+        {"Creation date: ", "fingertracking hand_geometry_creation_date %s"},
+        {"Handedness: ", "fingertracking handedness %s"},
+        {"5 finger simulation: ", "fingertracking simulate_5finger %s"},
+    }, g);
     QString value;
-    for (const auto &row : rows) {
-        r = qText(&value, row[0], g);
-        w(r == 0 ? QLatin1String(row[1]) + value : errorText(QLatin1String(row[1]), r));
-    }
     auto xyz = [](const QString &text) {
         const QStringList words = wordsKeep(text.trimmed());
         return QStringLiteral("x = ") + coordinate(word(words, 0)) + QStringLiteral(" [mm], y = ")
@@ -1518,14 +1379,7 @@ void ExportConfiguration::exportHandgeometry(QString *idOut, int index)
                + QStringLiteral(" [mm]");
     };
     int markers = 0;
-    r = qInt(&markers, "fingertracking number_of_hand_marker %s", g);
-    if (r == 0) {
-        w(QStringLiteral("Number of hand marker: ") + QString::number(markers));
-    } else {
-        w(errorText(QStringLiteral("Number of hand marker: "), r));
-        markers = 0;
-    }
-    markers = qBound(0, markers, kMaxCount);
+    countLine(&markers, {"Number of hand marker: ", "fingertracking number_of_hand_marker %s"}, g);
     for (int m = 1; m <= markers; ++m) {
         r = qText(&value, "fingertracking hand_marker %s m%2.2d", g, m);
         w(r == 0 ? QStringLiteral("Hand marker%1: ").arg(m) + xyz(value)
@@ -1572,14 +1426,8 @@ void ExportConfiguration::exportThimblesets()
     w(QStringLiteral("Thimble sets:"));
     w(QString(13, QLatin1Char('-')));
     int sets = 0;
-    int r = qInt(&sets, "fingertracking number_of_thimble_sets");
-    if (r == 0) {
-        w(QStringLiteral("Number of thimble sets: ") + QString::number(sets));
-    } else {
-        w(errorText(QStringLiteral("Number thimble sets: "), r));
-        sets = 0;
-    }
-    sets = qBound(0, sets, kMaxCount);
+    countLine(&sets, {"Number of thimble sets: ", "fingertracking number_of_thimble_sets", 0, 0, "Number thimble sets: "});
+    int r = 0;
     for (int s = 1; s <= sets; ++s) {
         w(QStringLiteral("Thimble set%1:").arg(s));
         QString id, value;
@@ -1591,10 +1439,10 @@ void ExportConfiguration::exportThimblesets()
             w(errorText(QStringLiteral("Thimble set name: "), r));
         }
         const QByteArray sid = wire(id);
-        r = qText(&value, "fingertracking thimble_set_available %s", sid.constData());
-        w(r == 0 ? QStringLiteral("Available   : ") + value : errorText(QStringLiteral("Thimble set availble: "), r));
-        r = qText(&value, "fingertracking thimble_set_desc %s", sid.constData());
-        w(r == 0 ? QStringLiteral("Description : ") + value : errorText(QStringLiteral("Thimble set description: "), r));
+        lines({
+            {"Available   : ", "fingertracking thimble_set_available %s", 0, 0, "Thimble set availble: "},
+            {"Description : ", "fingertracking thimble_set_desc %s", 0, 0, "Thimble set description: "},
+        }, sid.constData());
         int counts[5] = {0, 0, 0, 0, 0};
         r = qText(&value, "fingertracking number_of_thimble_set_marker %s", sid.constData());
         if (r == 0) {
@@ -1657,35 +1505,20 @@ void ExportConfiguration::exportHandgeometryAssignments(int hands, int geometrie
 void ExportConfiguration::exportTactileSettings()
 {
     w(QStringLiteral("[Tactile settings]"));
-    if (!gate(1, 2)) {
-        w(kTooOld);
+    if (!supported(1, 2))
+        return;
+    if (!availableLine(QStringLiteral("Available: "), "fingertracking tactile_available", true)
+        || !availableLine(QStringLiteral("Enabled: "), "fingertracking tactile_enabled", true))
+        return;
+    int devices = 0;
+    if (countLine(&devices, {"Number of tactile devices:", "fingertracking number_of_tactile_devices", 0, 0,
+                             "Number of tactile devices: "})
+        != 0) {
         w(QString());
         return;
     }
     QString value;
-    int r = qText(&value, "fingertracking tactile_available");
-    if (r != 0 || value != QLatin1String("yes")) {
-        w(r != 0 ? errorText(QStringLiteral("Available: "), r) : QStringLiteral("Available: no"));
-        w(QString());
-        return;
-    }
-    w(QStringLiteral("Available: yes"));
-    r = qText(&value, "fingertracking tactile_enabled");
-    if (r != 0 || value != QLatin1String("yes")) {
-        w(r != 0 ? errorText(QStringLiteral("Enabled: "), r) : QStringLiteral("Enabled: no"));
-        w(QString());
-        return;
-    }
-    w(QStringLiteral("Enabled: yes"));
-    int devices = 0;
-    r = qInt(&devices, "fingertracking number_of_tactile_devices");
-    if (r != 0) {
-        w(errorText(QStringLiteral("Number of tactile devices: "), r));
-        w(QString());
-        return;
-    }
-    w(QStringLiteral("Number of tactile devices:") + QString::number(devices));
-    devices = qBound(0, devices, kMaxCount);
+    int r = 0;
     for (int d = 1; d <= devices; ++d) {
         r = qText(&value, "fingertracking tactile_device d%02d", d);
         if (r != 0) {
@@ -1719,48 +1552,24 @@ void ExportConfiguration::exportTactileSettings()
 void ExportConfiguration::exportInertialSettings()
 {
     w(QStringLiteral("[Inertial settings]"));
-    if (!gate(1, 12)) {
-        w(kTooOld);
+    if (!supported(1, 12))
+        return;
+    if (!availableLine(QStringLiteral("Available: "), "inertial available", false))
+        return;
+    int dongles = 0, sensors = 0;
+    if (line({"Frequency [Hz]: ", "inertial frequency", 0, 0, nullptr, true}) != 0
+        || countLine(&dongles, {"Number of dongles: ", "inertial number_of_transceivers"}) != 0) {
         w(QString());
         return;
     }
-    QString value;
-    int r = qText(&value, "inertial available");
-    if (r != 0 || value != QLatin1String("yes")) {
-        w(r != 0 ? errorText(QStringLiteral("Available: "), r) : QStringLiteral("Available: no"));
-        w(QString());
-        return;
-    }
-    double frequency = 0;
-    r = qDouble(&frequency, "inertial frequency");
-    if (r != 0) {
-        w(errorText(QStringLiteral("Frequency [Hz]: "), r));
-        w(QString());
-        return;
-    }
-    w(QStringLiteral("Frequency [Hz]: ") + gnum(frequency));
-    int dongles = 0;
-    r = qInt(&dongles, "inertial number_of_transceivers");
-    if (r != 0) {
-        w(errorText(QStringLiteral("Number of dongles: "), r));
-        w(QString());
-        return;
-    }
-    w(QStringLiteral("Number of dongles: ") + QString::number(dongles));
     w(QString());
-    dongles = qBound(0, dongles, kMaxCount);
     for (int d = 1; d <= dongles; ++d)
         exportInertialEntry("transceiver", d);
-    int sensors = 0;
-    r = qInt(&sensors, "inertial number_of_sensors");
-    if (r != 0) {
-        w(errorText(QStringLiteral("Number of sensors: "), r));
+    if (countLine(&sensors, {"Number of sensors: ", "inertial number_of_sensors"}) != 0) {
         w(QString());
         return;
     }
-    w(QStringLiteral("Number of sensors: ") + QString::number(sensors));
     w(QString());
-    sensors = qBound(0, sensors, kMaxCount);
     for (int s = 1; s <= sensors; ++s)
         exportInertialEntry("sensor", s);
     exportTrackingFrequencySettings();
@@ -1770,77 +1579,34 @@ void ExportConfiguration::exportInertialSettings()
 void ExportConfiguration::exportInertialEntry(const char *kind, int number)
 {
     const bool sensor = qstrcmp(kind, "sensor") == 0;
-    auto label = [](const char *text) { return padRight(QLatin1String(text), 25) + QStringLiteral(": "); };
     w((sensor ? QStringLiteral("Sensor %1:") : QStringLiteral("Dongle %1:")).arg(number));
     w(QString(14, QLatin1Char('-')));
-    QString identity, value;
-    int r = qText(&identity, "inertial %s d%02d", kind, number);
-    if (r != 0) {
-        w(errorText(label("Vendor/model/serial"), r));
-        return;
-    }
-    const QStringList words = wordsKeep(identity);
-    const QByteArray vendor = wire(word(words, 0)), model = wire(word(words, 1)), serial = wire(word(words, 2));
-    r = qText(&value, "inertial %s_vendor_desc %s", kind, vendor.constData());
-    if (r != 0) {
-        w(label("Vendor ID") + word(words, 0));
-        w(errorText(label("Vendor description"), r));
-        return;
-    }
-    w(label("Vendor") + value + QStringLiteral(" (") + word(words, 0) + QLatin1Char(')'));
-    r = qText(&value, "inertial %s_model_desc %s %s", kind, vendor.constData(), model.constData());
-    if (r != 0) {
-        w(label("Model ID") + word(words, 1));
-        w(errorText(label("Model description"), r));
-        return;
-    }
-    w(label("Model") + value + QStringLiteral(" (") + word(words, 1) + QLatin1Char(')'));
-    w(label("Serial") + word(words, 2));
-    struct Row {
-        const char *format;
-        const char *label;
-        bool sensorOnly;
-    };
+    // Dongles show the first three rows.
     static const Row rows[] = {
-        {"inertial %s_version %s %s %s", "Version", false},
-        {"inertial %s_present %s %s %s", "Present", false},
-        {"inertial %s_radio_channel %s %s %s", "Channel", false},
-        {"inertial %s_wakeup_mode %s %s %s", "Wakeup mode", true},
-        {"inertial %s_sleep_timeout %s %s %s", "Sleep time out [min]", true},
-        {"inertial body_of_%s %s %s %s", "Body of sensor", true},
-        {"inertial %s_handeye %s %s %s", "Hand eye", true},
-        {"inertial %s_delay %s %s %s", "Delay [ms]", true},
-        {"inertial %s_has_storage %s %s %s", "Storage available", true},
-        {"inertial %s_has_gyro_calibration %s %s %s", "Gyro calibration possible", true},
-        {"inertial %s_output_frequency %s %s %s", "Frequency [Hz]", true},
+        {"Version                  : ", "inertial %s_version %s %s %s"},
+        {"Present                  : ", "inertial %s_present %s %s %s"},
+        {"Channel                  : ", "inertial %s_radio_channel %s %s %s"},
+        {"Wakeup mode              : ", "inertial %s_wakeup_mode %s %s %s"},
+        {"Sleep time out [min]     : ", "inertial %s_sleep_timeout %s %s %s", 0, 0, nullptr, false,
+         " (-1.0=unknown, 0.0=infinite)"},
+        {"Body of sensor           : ", "inertial body_of_%s %s %s %s"},
+        {"Hand eye                 : ", "inertial %s_handeye %s %s %s"},
+        {"Delay [ms]               : ", "inertial %s_delay %s %s %s"},
+        {"Storage available        : ", "inertial %s_has_storage %s %s %s"},
+        {"Gyro calibration possible: ", "inertial %s_has_gyro_calibration %s %s %s"},
+        {"Frequency [Hz]           : ", "inertial %s_output_frequency %s %s %s"},
     };
-    for (const Row &row : rows) {
-        if (row.sensorOnly && !sensor)
-            continue;
-        r = qText(&value, row.format, kind, vendor.constData(), model.constData(), serial.constData());
-        if (r != 0) {
-            w(errorText(label(row.label), r));
-            return;
-        }
-        if (qstrcmp(row.label, "Sleep time out [min]") == 0)
-            value += QStringLiteral(" (-1.0=unknown, 0.0=infinite)");
-        w(label(row.label) + value);
-    }
-    w(QString());
+    deviceEntry("inertial", kind, number, 25, rows, sensor ? int(sizeof rows / sizeof rows[0]) : 3);
 }
 
 void ExportConfiguration::exportTrackingFrequencySettings()
 {
     w(QStringLiteral("Tracking frequency:"));
     w(QString(18, QLatin1Char('-')));
-    if (!gate(1, 21)) {
-        w(kTooOld);
-        w(QString());
+    if (!supported(1, 21))
         return;
-    }
-    QString value;
-    int r = qText(&value, "inertial available");
-    w(r == 0 ? QStringLiteral("Inertial available: ") + value : errorText(QStringLiteral("Inertial available: "), r));
-    r = qText(&value, "tracking pulse");
-    w(r == 0 ? QStringLiteral("Tracking frequency: ") + value : errorText(QStringLiteral("Tracking frequency: "), r));
+    lines({
+        {"Inertial available: ", "inertial available"},
+        {"Tracking frequency: ", "tracking pulse"},
+    });
 }

@@ -13,8 +13,6 @@ using namespace report;
 
 namespace {
 
-const QString kTooOld = QStringLiteral("Version of Controller is too old.");
-
 // Sorted as the report lists modules and components: by UTF-16 code units.
 QStringList sortedEntries(QStringList entries)
 {
@@ -48,31 +46,18 @@ QString dotted(const QString &text) { return text.rightJustified(45, QLatin1Char
 
 void ExportConfiguration::exportVersionInfo()
 {
-    auto line = [&](const QString &label, const QString &value) { w(padRight(label, 24) + QStringLiteral(": ") + value); };
-    auto query = [&](const char *param, const QString &label) {
-        QString value;
-        const int result = qText(&value, "%s", param);
-        if (result == 0)
-            line(label, value);
-        else
-            w(errorText(padRight(label, 24) + QStringLiteral(": "), result));
-    };
-
     w(QStringLiteral("[Version info]"));
-    line(QStringLiteral("Orvena2 Frontend"), moduleParentVersion.section(QLatin1Char('|'), 0, 0));
-    line(QStringLiteral("Installation path"), QCoreApplication::applicationFilePath());
-    line(QStringLiteral("Date of Frontend update"), getLastUpdateDate());
-    if (!gate(0, 8)) {
-        w(kTooOld);
-        w(QString());
+    w(QStringLiteral("Orvena2 Frontend        : ") + moduleParentVersion.section(QLatin1Char('|'), 0, 0));
+    w(QStringLiteral("Installation path       : ") + QCoreApplication::applicationFilePath());
+    w(QStringLiteral("Date of Frontend update : ") + getLastUpdateDate());
+    if (!supported(0, 8))
         return;
-    }
-    query("system version", QStringLiteral("Orvena2 Backend"));
-    query("system version_copyright", QStringLiteral("Copyright"));
-    if (gate(0, 12))
-        query("system controller_serial", QStringLiteral("Controller Serial"));
-    if (gate(1, 19))
-        query("system update_date", QStringLiteral("Date of Backend update"));
+    lines({
+        {"Orvena2 Backend         : ", "system version"},
+        {"Copyright               : ", "system version_copyright"},
+        {"Controller Serial       : ", "system controller_serial", 0, 12},
+        {"Date of Backend update  : ", "system update_date", 1, 19},
+    });
     w(QString());
 }
 
@@ -118,22 +103,16 @@ void ExportConfiguration::exportBackendModuleInfo()
 void ExportConfiguration::exportControllerSettings()
 {
     auto label = [](const QString &text) { return padRight(text, 11) + QStringLiteral(": "); };
-    auto query = [&](const char *param, const QString &name) {
-        QString value;
-        const int result = qText(&value, "%s", param);
-        w(result == 0 ? label(name) + value : errorText(label(name), result));
-    };
 
     w(QStringLiteral("[Controller settings]"));
-    if (!gate(0, 10)) {
-        w(kTooOld);
-        w(QString());
+    if (!supported(0, 10))
         return;
-    }
     w(QStringLiteral("General:"));
     w(QStringLiteral("--------"));
-    query("system hostname", QStringLiteral("Hostname"));
-    query("system domainname", QStringLiteral("Domain"));
+    lines({
+        {"Hostname   : ", "system hostname"},
+        {"Domain     : ", "system domainname"},
+    });
     if (gate(0, 13)) {
         QString net;
         const int result = qText(&net, "system net");
@@ -150,26 +129,21 @@ void ExportConfiguration::exportControllerSettings()
                 w(label(QStringLiteral("Gateway")) + word(words, 3));
             }
         }
-        query("system nameserver", QStringLiteral("Nameserver"));
+        line({"Nameserver : ", "system nameserver"});
     }
     exportCpuTemperature();
     w(QString());
     w(QStringLiteral("Time:"));
     w(QStringLiteral("-----"));
-    if (!gate(0, 15)) {
-        w(kTooOld);
-        w(QString());
+    if (!supported(0, 15))
         return;
-    }
+    lines({
+        {"UTC date   : ", "system date", 0, 0, nullptr, false, " [YYYY MM DD]"},
+        {"UTC time   :   ", "system time", 0, 0, "UTC time   : ", false, " [hh mm ss]"},
+        {"NTP server : ", "system ntp_server"},
+    });
     QString value;
-    int result = qText(&value, "system date");
-    w(result == 0 ? label(QStringLiteral("UTC date")) + value + QStringLiteral(" [YYYY MM DD]")
-                  : errorText(label(QStringLiteral("UTC date")), result));
-    result = qText(&value, "system time");
-    w(result == 0 ? label(QStringLiteral("UTC time")) + QStringLiteral("  ") + value + QStringLiteral(" [hh mm ss]")
-                  : errorText(label(QStringLiteral("UTC time")), result));
-    query("system ntp_server", QStringLiteral("NTP server"));
-    result = qText(&value, "system ntp_status");
+    const int result = qText(&value, "system ntp_status");
     if (result != 0) {
         w(errorText(label(QStringLiteral("NTP active")), result));
     } else if (value == QLatin1String("none")) {
@@ -242,10 +216,7 @@ void ExportConfiguration::exportNetworkInfo()
 QList<ConfigurationInfo> ExportConfiguration::getConfigInformations()
 {
     QList<ConfigurationInfo> list;
-    int count = 0;
-    if (qInt(&count, "config number_of_configs") != 0)
-        count = 0;
-    count = qBound(0, count, kMaxCount);
+    const int count = quietCount("config number_of_configs");
     for (int i = 1; i <= count; ++i) {
         QString id, desc, owner;
         bool password = false;
@@ -317,11 +288,8 @@ void ExportConfiguration::exportHardwareInfo()
         return padRight(left, 30) + QStringLiteral("| ") + right;
     };
     w(QStringLiteral("[Hardware info]"));
-    if (!gate(0, 17)) {
-        w(kTooOld);
-        w(QString());
+    if (!supported(0, 17))
         return;
-    }
     int count = 0;
     const int result = qInt(&count, "system extra number_of_hardware");
     if (result != 0) {
@@ -371,34 +339,19 @@ void ExportConfiguration::exportCascadeInfo()
     };
 
     w(QStringLiteral("[Cascaded System]"));
-    if (!gate(1, 7)) {
-        w(kTooOld);
-        w(QString());
+    if (!supported(1, 7))
         return;
-    }
-    static const struct {
-        const char *param;
-        const char *label;
-        int width;
-    } master[] = {
-        {"system can_slave", "OBX can be slave", 16},
-        {"system slave", "OBX is slave", 16},
-        {"system slave_port", "External proxy server port", 29},
-        {"cascade wol_slaves", "Wake on LAN active for slaves", 29},
-        {"cascade scan_slaves_lan", "Look for slaves in the LAN", 29},
-        {"cascade number_of_connected_slaves", "Number of connected slaves", 29},
-    };
-    QString lastValue;
-    int lastResult = 0;
-    for (const auto &row : master) {
-        lastResult = qText(&lastValue, "%s", row.param);
-        if (lastResult == 0)
-            line(QLatin1String(row.label), row.width, lastValue);
-        else
-            error(QLatin1String(row.label), row.width, lastResult);
-    }
+    lines({
+        {"OBX can be slave: ", "system can_slave"},
+        {"OBX is slave    : ", "system slave"},
+        {"External proxy server port   : ", "system slave_port"},
+        {"Wake on LAN active for slaves: ", "cascade wol_slaves"},
+        {"Look for slaves in the LAN   : ", "cascade scan_slaves_lan"},
+    });
+    QString connected;
+    const int connectedResult = rowValue(&connected, {"Number of connected slaves   : ", "cascade number_of_connected_slaves"});
     bool ok = false;
-    int slaves = lastResult == 0 ? lastValue.toInt(&ok) : 0;
+    int slaves = connectedResult == 0 ? connected.toInt(&ok) : 0;
     if (!ok)
         slaves = 0;
     slaves = qBound(0, slaves, kMaxCount);
@@ -433,22 +386,11 @@ void ExportConfiguration::exportCascadeInfo()
             error(QStringLiteral("Hostname"), 16, r);
             error(QStringLiteral("Serial number"), 16, r);
         }
-        static const struct {
-            const char *format;
-            const char *label;
-        } rows[] = {
-            {"system version_slave %s", "Orvena2 Backend"},
-            {"system domainname_slave %s", "Domainname"},
-            {"system net_slave %s", "Network settings"},
-        };
-        for (const auto &row : rows) {
-            QString value;
-            r = qText(&value, row.format, addr.constData());
-            if (r == 0)
-                line(QLatin1String(row.label), 16, value);
-            else
-                error(QLatin1String(row.label), 16, r);
-        }
+        lines({
+            {"Orvena2 Backend : ", "system version_slave %s"},
+            {"Domainname      : ", "system domainname_slave %s"},
+            {"Network settings: ", "system net_slave %s"},
+        }, addr.constData());
     }
     w(QString());
 }

@@ -349,10 +349,7 @@ void ExportConfiguration::fill_map_TLibTargets()
     if (result != 0 || std::strcmp(reply, "orvena2 ok") != 0)
         return;
     map_TLibTargets.clear();
-    int count = 0;
-    if (qInt(&count, "targetlib number_of_targets") != 0)
-        count = 0;
-    count = qBound(0, count, kMaxCount);
+    const int count = quietCount("targetlib number_of_targets");
     for (int t = 1; t <= count; ++t) {
         QString name, body;
         if (qText(&name, "targetlib target_name t%02d", t) != 0)

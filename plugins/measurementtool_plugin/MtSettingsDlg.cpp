@@ -32,6 +32,16 @@ QString withoutQuotes(QString text)
     return text.remove(QLatin1Char('"'));
 }
 
+// The dialog's tables: no row numbers, a fixed header, one whole row selected at a time.
+void setupRowTable(QTableWidget *t)
+{
+    t->verticalHeader()->hide();
+    t->horizontalHeader()->setSectionsClickable(false);
+    t->horizontalHeader()->setStretchLastSection(true);
+    t->setSelectionMode(QAbstractItemView::SingleSelection);
+    t->setSelectionBehavior(QAbstractItemView::SelectRows);
+}
+
 } // namespace
 
 MtSettingsDlg::MtSettingsDlg(IOManager *manager_, QWidget *parent, BackendVersions *versions_)
@@ -237,15 +247,8 @@ void MtSettingsDlg::on_spinBox_noOfMeaBodies_valueChanged(int n)
         ui.spinBox_noOfRefBodies->setMaximum(maxRefs);
         update_max_body_num_warning();
     }
-    while (refOfTool.size() < n) {
-        const int i = refOfTool.size();
-        const int ref = getRefIdFromObx(i);
-        refOfTool.append(ref);
-        refOfToolKept.append(ref);
-        MtRadioDevice device;
-        getAssignedMtDeviceFromObx(i, device);
-        deviceOfTool.append(device);
-    }
+    while (refOfTool.size() < n)
+        appendToolAssignment();
     // Tools that come back keep the tip the Controller holds for them: OK
     // would otherwise overwrite it with 0.
     updateListToolTipDiameter();
@@ -333,14 +336,19 @@ void MtSettingsDlg::setupListAssingmentsMeaToRef()
     refOfTool.clear();
     refOfToolKept.clear();
     deviceOfTool.clear();
-    for (int i = 0; i < numTools; ++i) {
-        const int ref = getRefIdFromObx(i);
-        refOfTool.append(ref);
-        refOfToolKept.append(ref);
-        MtRadioDevice device;
-        getAssignedMtDeviceFromObx(i, device);
-        deviceOfTool.append(device);
-    }
+    for (int i = 0; i < numTools; ++i)
+        appendToolAssignment();
+}
+
+void MtSettingsDlg::appendToolAssignment()
+{
+    const int i = refOfTool.size();
+    const int ref = getRefIdFromObx(i);
+    refOfTool.append(ref);
+    refOfToolKept.append(ref);
+    MtRadioDevice device;
+    getAssignedMtDeviceFromObx(i, device);
+    deviceOfTool.append(device);
 }
 
 // --- tables
@@ -351,11 +359,7 @@ void MtSettingsDlg::setupTableMeaBodies()
     t->setColumnCount(5);
     t->setHorizontalHeaderLabels({tr("ID"), tr("Tip diameter [mm]"), tr("Reference ID"), tr("Model"), tr("Serial")});
     t->setRowCount(0);
-    t->verticalHeader()->hide();
-    t->horizontalHeader()->setSectionsClickable(false);
-    t->horizontalHeader()->setStretchLastSection(true);
-    t->setSelectionMode(QAbstractItemView::SingleSelection);
-    t->setSelectionBehavior(QAbstractItemView::SelectRows);
+    setupRowTable(t);
     t->setItemDelegateForColumn(1, &delegate);
     t->resizeColumnsToContents();
     t->setColumnWidth(3, t->columnWidth(3) + 85);
@@ -406,11 +410,7 @@ void MtSettingsDlg::setupTableRefBodies()
     QTableWidget *t = ui.tableWidget_refBodies;
     t->setColumnCount(1);
     t->setHorizontalHeaderLabels({tr("Reference ID")});
-    t->verticalHeader()->hide();
-    t->horizontalHeader()->setSectionsClickable(false);
-    t->horizontalHeader()->setStretchLastSection(true);
-    t->setSelectionMode(QAbstractItemView::SingleSelection);
-    t->setSelectionBehavior(QAbstractItemView::SelectRows);
+    setupRowTable(t);
     t->setEditTriggers(QAbstractItemView::NoEditTriggers);
 }
 
@@ -632,11 +632,7 @@ void MtSettingsDlg::setupTablesDevices()
     t->hideColumn(kDeviceColumnKey);
     t->hideColumn(kDeviceColumnVendor);
     t->hideColumn(kDeviceColumnModel);
-    t->verticalHeader()->hide();
-    t->horizontalHeader()->setSectionsClickable(false);
-    t->horizontalHeader()->setStretchLastSection(true);
-    t->setSelectionMode(QAbstractItemView::SingleSelection);
-    t->setSelectionBehavior(QAbstractItemView::SelectRows);
+    setupRowTable(t);
     t->setEditTriggers(QAbstractItemView::NoEditTriggers);
     t->resizeColumnsToContents();
     t->setColumnWidth(kDeviceColumnDesc, t->columnWidth(kDeviceColumnDesc) + 85);
@@ -806,25 +802,25 @@ void MtSettingsDlg::readMeasurementParameters()
 
 void MtSettingsDlg::setActualStartMeaSimuValues()
 {
-    const bool was = initialised;
-    initialised = false;
-    ui.doubleSpinBox_duration->setValue(keptDuration);
-    ui.doubleSpinBox_tipTolerance->setValue(keptTipTolerance);
-    ui.checkBox_startSimulation->setChecked(keptStartSimulation);
-    ui.spinBox_startAngle->setValue(int(keptStartAngle));
-    ui.doubleSpinBox_startLeadTime->setValue(keptLeadTime);
-    initialised = was;
+    showStartMeaSimuValues(keptDuration, keptTipTolerance, keptStartSimulation, keptStartAngle, keptLeadTime);
 }
 
 void MtSettingsDlg::setDefaultStartMeaSimuValues()
 {
+    showStartMeaSimuValues(kDefaultDuration, kDefaultTipTolerance, false, kDefaultStartAngle, kDefaultLeadTime);
+}
+
+void MtSettingsDlg::showStartMeaSimuValues(double duration, double tipTolerance, bool simulation, double startAngle,
+                                           double leadTime)
+{
+    // Shown only: the kept values change with the operator's own edits.
     const bool was = initialised;
     initialised = false;
-    ui.doubleSpinBox_duration->setValue(kDefaultDuration);
-    ui.doubleSpinBox_tipTolerance->setValue(kDefaultTipTolerance);
-    ui.checkBox_startSimulation->setChecked(false);
-    ui.spinBox_startAngle->setValue(int(kDefaultStartAngle));
-    ui.doubleSpinBox_startLeadTime->setValue(kDefaultLeadTime);
+    ui.doubleSpinBox_duration->setValue(duration);
+    ui.doubleSpinBox_tipTolerance->setValue(tipTolerance);
+    ui.checkBox_startSimulation->setChecked(simulation);
+    ui.spinBox_startAngle->setValue(int(startAngle));
+    ui.doubleSpinBox_startLeadTime->setValue(leadTime);
     initialised = was;
 }
 

@@ -79,6 +79,8 @@ private:
     void update_max_body_num_warning();
     int getRefIdFromObx(int index);
     void setupListAssingmentsMeaToRef();
+    // The next tool's reference and radio device as the Controller holds them.
+    void appendToolAssignment();
     void setupTableMeaBodies();
     void updateTableMeaBodies(bool atOpening);
     QString getRefBodyForMeaBody(int index) const;
@@ -109,6 +111,8 @@ private:
     void readMeasurementParameters();
     void setActualStartMeaSimuValues();
     void setDefaultStartMeaSimuValues();
+    void showStartMeaSimuValues(double duration, double tipTolerance, bool simulation, double startAngle,
+                                double leadTime);
     void enableControls(bool on);
     void enableStartSimulationControls(bool on);
     void updateCheckBoxUseOldOutputFormat();

@@ -25,6 +25,18 @@ QString padded(const QString &serial)
     // Never cut: a longer serial is the device's identity.
     return serial.rightJustified(5, QLatin1Char('0'));
 }
+
+// Both tables: empty, no row numbers, a fixed header, one whole row selected at a time, read-only.
+void setupRowTable(QTableWidget *t)
+{
+    t->setRowCount(0);
+    t->verticalHeader()->hide();
+    t->horizontalHeader()->setSectionsClickable(false);
+    t->horizontalHeader()->setStretchLastSection(true);
+    t->setSelectionMode(QAbstractItemView::SingleSelection);
+    t->setSelectionBehavior(QAbstractItemView::SelectRows);
+    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+}
 } // namespace
 
 void Device::reset()
@@ -217,13 +229,7 @@ void NavrodSettingsDlg::setupTableAssignedNavrods()
     t->setColumnCount(5);
     t->setHorizontalHeaderLabels({QStringLiteral("Navrod ID"), QStringLiteral("Model"), QStringLiteral("Serial/Port"),
                                   QStringLiteral("Sync groups"), QStringLiteral("Flash intensity")});
-    t->setRowCount(0);
-    t->verticalHeader()->hide();
-    t->horizontalHeader()->setSectionsClickable(false);
-    t->horizontalHeader()->setStretchLastSection(true);
-    t->setSelectionMode(QAbstractItemView::SingleSelection);
-    t->setSelectionBehavior(QAbstractItemView::SelectRows);
-    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setupRowTable(t);
     t->resizeColumnsToContents();
 }
 
@@ -236,13 +242,7 @@ void NavrodSettingsDlg::setupTableAvailableNavrods()
                                   QStringLiteral("Serial/Port")});
     for (int c = 0; c < 4; ++c)
         t->hideColumn(c);
-    t->setRowCount(0);
-    t->verticalHeader()->hide();
-    t->horizontalHeader()->setSectionsClickable(false);
-    t->horizontalHeader()->setStretchLastSection(true);
-    t->setSelectionMode(QAbstractItemView::SingleSelection);
-    t->setSelectionBehavior(QAbstractItemView::SelectRows);
-    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setupRowTable(t);
 }
 
 QString NavrodSettingsDlg::modelDescription(const QString &vendor, const QString &model_intern)
