@@ -3,7 +3,6 @@
 #include "BackendVersions.h"
 #include "EndlessProgressDlg.h"
 #include "IOManager.h"
-#include "ap_socket.h"
 
 #include <QHeaderView>
 #include <QRegExp>
@@ -182,12 +181,18 @@ void CascadedSettingsDlg::update_checkBox_wol()
 
 bool CascadedSettingsDlg::usableAddress(const char *value, QString *address)
 {
-    // The address goes into further commands: only a dotted IPv4 address is taken.
-    if (ap_ip_dotted2ip(value, nullptr) != 0) {
+    // The address goes into further commands: one printable word without
+    // quotes (a slave added by its host name is listed by that name).
+    const QByteArray word(value);
+    bool ok = !word.isEmpty();
+    for (char c : word)
+        if (c <= ' ' || c > '~' || c == '"' || c == '\'')
+            ok = false;
+    if (!ok) {
         report("Error: Unable to use the address of a Cascaded System slave reported by the Controller");
         return false;
     }
-    *address = QString::fromLatin1(value);
+    *address = QString::fromLatin1(word);
     return true;
 }
 
