@@ -262,7 +262,10 @@ ToolHold MeasurementToolSim::holdOf(int k, double t)
         return out;
     if (it->firstFrame < 0.0)
         it->firstFrame = t;
-    if (it->lastFrame < 0.0 && t - it->firstFrame >= it->duration)
+    // The stamps go out with six decimals: the hold spans its duration in
+    // the stamps as read, not only in the exact frame times.
+    const double kStampPrecision = 2e-6;
+    if (it->lastFrame < 0.0 && t - it->firstFrame >= it->duration + kStampPrecision)
         it->lastFrame = t;
     out.active = true;
     out.since = it->since;

@@ -125,13 +125,18 @@ double StreamSim::nextStamp()
     // frame period however late the timer fires: a reader that spans frames
     // by their stamps sees what it would see at the Controller. A stream that
     // fell several frames behind the clock (a stalled process) starts again
-    // from the clock.
+    // from the clock. Stamps never go back: a timer that fires early lets
+    // them run ahead, and they then step by half a period until the clock
+    // has caught up (a hold that ends by the stamps would otherwise see an
+    // older stamp after its end).
     const int kMaxLagFrames = 10;
     const double now = sim_.clock().seconds();
     const double period = timer_.interval() * 1e-3 * sim_.clock().scale();
     double t = stamp_ + period;
-    if (stamp_ < 0.0 || t > now + period || now - t > kMaxLagFrames * period)
+    if (stamp_ < 0.0 || now - t > kMaxLagFrames * period)
         t = now;
+    else if (t > now + period)
+        t = stamp_ + 0.5 * period;
     stamp_ = t;
     return t;
 }
