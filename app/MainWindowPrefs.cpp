@@ -17,6 +17,7 @@
 #include "BackendVersions.h"
 #include "IOManager.h"
 #include "LayoutFile.h"
+#include "PrefsFile.h"
 
 namespace {
 const char kDateFormat[] = "yyyy-MM-ddThh:mm:ss";
@@ -133,45 +134,22 @@ void MainWindow::loadXMLSettings()
         }
     }
 
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        preferencesWarning(
-            tr("File %1 cannot be opened for reading.\nUsing built-in values.").arg(path));
-        return;
-    }
-    const QByteArray data = file.readAll();
-    if (data.isEmpty()) {
-        preferencesWarning(tr("Error while parsing %1:\nThe file doesn't look like a valid "
-                              "preferences file.\nUsing built-in values.")
-                               .arg(path));
-        return;
-    }
-
+    PrefsFile::ReadTexts texts;
+    texts.openFailed = tr("File %1 cannot be opened for reading.\nUsing built-in values.");
+    texts.emptyFile = tr("Error while parsing %1:\nThe file doesn't look like a valid "
+                         "preferences file.\nUsing built-in values.");
+    texts.parseFailed = tr("Error while parsing %1 (Line %2, Column %3) :\n%4.\nUsing built-in values.");
+    texts.wrongRoot = tr("Error while parsing %1 :\nThe file doesn't look like a valid "
+                         "preferences file.\nUsing built-in values.");
     QDomDocument doc;
-    QString error;
-    int line = 0;
-    int column = 0;
-    if (!doc.setContent(data, &error, &line, &column)) {
-        preferencesWarning(
-            tr("Error while parsing %1 (Line %2, Column %3) :\n%4.\nUsing built-in values.")
-                .arg(path)
-                .arg(line)
-                .arg(column)
-                .arg(error));
+    if (PrefsFile::read(path, &doc, texts, [this](const QString &text) { preferencesWarning(text); })
+        != PrefsFile::ReadResult::Read)
         return;
-    }
     const QDomElement root = doc.documentElement();
-    if (root.tagName() != QLatin1String("ORVENA")) {
-        preferencesWarning(tr("Error while parsing %1 :\nThe file doesn't look like a valid "
-                              "preferences file.\nUsing built-in values.")
-                               .arg(path));
-        return;
-    }
     for (QDomNode n = root.firstChild(); !n.isNull(); n = n.nextSibling()) {
         if (n.isElement())
             readXmlLevel1(n);
     }
-    file.close();
 }
 
 void MainWindow::readXmlLevel1(const QDomNode &node)
@@ -258,10 +236,7 @@ void MainWindow::createTextEntry(QString name, QString value, QDomElement &paren
 
 void MainWindow::createXmlTree(QDomDocument *doc)
 {
-    doc->appendChild(doc->createProcessingInstruction(
-        QStringLiteral("xml"), QStringLiteral("version=\"1.0\" encoding=\"UTF-8\"")));
-    QDomElement root = doc->createElement(QStringLiteral("ORVENA"));
-    doc->appendChild(root);
+    QDomElement root = PrefsFile::create(doc);
 
     QDomElement last = doc->createElement(QStringLiteral("LAST_TRACKBOX"));
     last.setAttribute(QStringLiteral("IP"), lastTrackboxIp);
@@ -321,24 +296,12 @@ void MainWindow::createXmlTree(QDomDocument *doc)
 
 void MainWindow::writeXmlTreeToFile(QDomDocument *doc)
 {
-    QDir dir(configDir);
-    if (!dir.exists() && !QDir().mkpath(configDir)) {
-        QMessageBox::warning(this, tr("Error writing preferences"),
-                             tr("Directory %1 doesn't exist and cannot be created.").arg(configDir),
-                             QMessageBox::Ok);
-        return;
-    }
-    // Written to a temporary file and renamed: a failure never leaves half
-    // a preferences file behind.
-    QSaveFile file(prefsFile);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        QMessageBox::warning(this, tr("Error writing preferences"),
-                             tr("File %1 cannot be opened for writing.").arg(prefsFile),
-                             QMessageBox::Ok);
-        return;
-    }
-    file.write(preferencesText(*doc));
-    file.commit();
+    PrefsFile::WriteTexts texts;
+    texts.noDirectory = tr("Directory %1 doesn't exist and cannot be created.");
+    texts.openFailed = tr("File %1 cannot be opened for writing.");
+    PrefsFile::write(configDir, prefsFile, preferencesText(*doc), texts, [this](const QString &text) {
+        QMessageBox::warning(this, tr("Error writing preferences"), text, QMessageBox::Ok);
+    });
 }
 
 void MainWindow::writeXMLSettings()

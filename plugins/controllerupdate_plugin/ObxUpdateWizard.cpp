@@ -3,12 +3,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QDomDocument>
-#include <QFile>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSaveFile>
-#include <QTextStream>
 
 #include "BackendVersions.h"
 #include "FinishPage.h"
@@ -21,6 +19,7 @@
 #include "ObxSupport.h"
 #include "ObxUpdateMessageReceiver.h"
 #include "ObxVersion.h"
+#include "PrefsFile.h"
 #include "UpdatePage.h"
 
 namespace {
@@ -314,37 +313,22 @@ void ObxUpdateWizard::keyPressEvent(QKeyEvent *event)
 
 void ObxUpdateWizard::loadSettings()
 {
-    const QString path = settingsDir + QLatin1Char('/') + QLatin1String(kPreferencesFile);
-    QFile file(path);
-    if (!file.exists()) {
-        showAtStart = true;
-        return;
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
-        sendEvent(tr("Error: Loading OBXupdate preferences. File %1 cannot be opened for reading. Using built-in "
-                     "values")
-                      .arg(path));
-        return;
-    }
+    PrefsFile::ReadTexts texts;
+    texts.openFailed = tr("Error: Loading OBXupdate preferences. File %1 cannot be opened for reading. Using built-in "
+                          "values");
+    texts.parseFailed = tr("Error: Loading OBXupdate preferences while parsing %1 (Line %2, Column %3) :\n%4. Using "
+                           "built-in values");
+    texts.wrongRoot = tr("Error: Loading OBXupdate preferences while parsing %1 : The file doesn't look like a valid "
+                         "preferences file. Using built-in values");
     QDomDocument doc;
-    QString message;
-    int line = 0, column = 0;
-    if (!doc.setContent(&file, &message, &line, &column)) {
-        sendEvent(tr("Error: Loading OBXupdate preferences while parsing %1 (Line %2, Column %3) :\n%4. Using "
-                     "built-in values")
-                      .arg(path)
-                      .arg(line)
-                      .arg(column)
-                      .arg(message));
+    const PrefsFile::ReadResult result =
+        PrefsFile::read(settingsDir + QLatin1Char('/') + QLatin1String(kPreferencesFile), &doc, texts,
+                        [this](const QString &text) { sendEvent(text); });
+    if (result == PrefsFile::ReadResult::Missing)
+        showAtStart = true;
+    if (result != PrefsFile::ReadResult::Read)
         return;
-    }
     const QDomElement root = doc.documentElement();
-    if (root.tagName() != QLatin1String("ORVENA")) {
-        sendEvent(tr("Error: Loading OBXupdate preferences while parsing %1 : The file doesn't look like a valid "
-                     "preferences file. Using built-in values")
-                      .arg(path));
-        return;
-    }
     for (QDomNode n = root.firstChild(); !n.isNull(); n = n.nextSibling())
         readSettings(n.toElement());
 }
@@ -359,33 +343,18 @@ void ObxUpdateWizard::readSettings(const QDomElement &element)
 void ObxUpdateWizard::saveSettingsToXml()
 {
     QDomDocument doc;
-    doc.appendChild(doc.createProcessingInstruction(QStringLiteral("xml"),
-                                                    QStringLiteral("version=\"1.0\" encoding=\"UTF-8\"")));
-    QDomElement root = doc.createElement(QStringLiteral("ORVENA"));
-    doc.appendChild(root);
+    QDomElement root = PrefsFile::create(&doc);
     QDomElement whatsNew = doc.createElement(QStringLiteral("WHATISNEW"));
     if (showAtStart)
         whatsNew.setAttribute(QStringLiteral("SHOW_AT_START"), QStringLiteral("true"));
     root.appendChild(whatsNew);
 
-    QDir dir(settingsDir);
-    if (!dir.exists() && !dir.mkpath(QStringLiteral("."))) {
-        sendEvent(tr("Error: Writing OBXupdate preferences. Directory %1 doesn't exist and cannot be created")
-                      .arg(settingsDir));
-        return;
-    }
-    const QString path = settingsDir + QLatin1Char('/') + QLatin1String(kPreferencesFile);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        sendEvent(tr("Error: Writing OBXupdate preferences. File %1 cannot be opened for writing").arg(path));
-        return;
-    }
-    QTextStream out(&file);
-    out.setCodec("UTF-8");
-    doc.save(out, 4);
-    out.flush();
-    if (!file.commit())
-        sendEvent(tr("Error: Writing OBXupdate preferences. File %1 cannot be opened for writing").arg(path));
+    PrefsFile::WriteTexts texts;
+    texts.noDirectory = tr("Error: Writing OBXupdate preferences. Directory %1 doesn't exist and cannot be created");
+    texts.openFailed = tr("Error: Writing OBXupdate preferences. File %1 cannot be opened for writing");
+    texts.commitFailed = texts.openFailed;
+    PrefsFile::write(settingsDir, settingsDir + QLatin1Char('/') + QLatin1String(kPreferencesFile), doc, texts,
+                     [this](const QString &text) { sendEvent(text); });
 }
 
 // ---- constraints and hardware information ----
@@ -393,32 +362,16 @@ void ObxUpdateWizard::saveSettingsToXml()
 void ObxUpdateWizard::read_update_constrain_xml()
 {
     incompatibleHardwareLines.clear();
-    QFile file(constrainFilePath);
-    if (!file.exists())
-        return;
-    if (!file.open(QIODevice::ReadOnly)) {
-        sendEvent(tr("Error: Reading OBXupdate constrain. File %1 cannot be opened for reading.")
-                      .arg(constrainFilePath));
-        return;
-    }
+    PrefsFile::ReadTexts texts;
+    texts.openFailed = tr("Error: Reading OBXupdate constrain. File %1 cannot be opened for reading.");
+    texts.parseFailed = tr("Error: Loading OBXupdate constrain while parsing %1 (Line %2, Column %3) :\n%4.");
+    texts.wrongRoot = tr("Error: Loading OBXupdate constrain while parsing %1 : The file doesn't look like a valid "
+                         "constrain file.");
     QDomDocument doc;
-    QString message;
-    int line = 0, column = 0;
-    if (!doc.setContent(&file, &message, &line, &column)) {
-        sendEvent(tr("Error: Loading OBXupdate constrain while parsing %1 (Line %2, Column %3) :\n%4.")
-                      .arg(constrainFilePath)
-                      .arg(line)
-                      .arg(column)
-                      .arg(message));
+    if (PrefsFile::read(constrainFilePath, &doc, texts, [this](const QString &text) { sendEvent(text); })
+        != PrefsFile::ReadResult::Read)
         return;
-    }
     const QDomElement root = doc.documentElement();
-    if (root.tagName() != QLatin1String("ORVENA")) {
-        sendEvent(tr("Error: Loading OBXupdate constrain while parsing %1 : The file doesn't look like a valid "
-                     "constrain file.")
-                      .arg(constrainFilePath));
-        return;
-    }
     for (QDomNode n = root.firstChild(); !n.isNull(); n = n.nextSibling())
         if (n.isElement())
             read_update_constrain_xml_level1(n);

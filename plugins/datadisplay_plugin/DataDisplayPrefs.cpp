@@ -6,11 +6,9 @@
 #include "IOManager.h"
 #include "ui_DataDisplayWidget.h"
 
-#include <QDir>
+#include "PrefsFile.h"
+
 #include <QDomDocument>
-#include <QFile>
-#include <QSaveFile>
-#include <QTextStream>
 
 namespace {
 
@@ -40,38 +38,18 @@ QString DataDisplay::preferencesFile() const
 
 void DataDisplay::loadSettings()
 {
-    const QString path = preferencesFile();
-    QFile file(path);
-    if (!file.exists())
-        return;
-    if (!file.open(QIODevice::ReadOnly)) {
-        sendError(QStringLiteral("Error: Loading data display preferences. File %1 cannot be opened for reading. "
-                                 "Using built-in values")
-                      .arg(path));
-        return;
-    }
+    PrefsFile::ReadTexts texts;
+    texts.openFailed = QStringLiteral("Error: Loading data display preferences. File %1 cannot be opened for reading. "
+                                      "Using built-in values");
+    texts.parseFailed = QStringLiteral("Error: Loading data display preferences while parsing %1 (Line %2, Column %3) "
+                                       ":\n%4. Using built-in values");
+    texts.wrongRoot = QStringLiteral("Error: Loading data display preferences Error while parsing %1 : The file doesn't "
+                                     "look like a valid preferences file. Using built-in values");
     QDomDocument doc;
-    QString message;
-    int line = 0;
-    int column = 0;
-    const bool parsed = doc.setContent(&file, false, &message, &line, &column);
-    file.close();
-    if (!parsed) {
-        sendError(QStringLiteral("Error: Loading data display preferences while parsing %1 (Line %2, Column %3) "
-                                 ":\n%4. Using built-in values")
-                      .arg(path)
-                      .arg(line)
-                      .arg(column)
-                      .arg(message));
+    if (PrefsFile::read(preferencesFile(), &doc, texts, [this](const QString &text) { sendError(text); })
+        != PrefsFile::ReadResult::Read)
         return;
-    }
     const QDomElement root = doc.documentElement();
-    if (root.tagName() != QLatin1String("ORVENA")) {
-        sendError(QStringLiteral("Error: Loading data display preferences Error while parsing %1 : The file doesn't "
-                                 "look like a valid preferences file. Using built-in values")
-                      .arg(path));
-        return;
-    }
     for (QDomElement e = root.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
         readSettings(e);
 }
@@ -105,10 +83,7 @@ void DataDisplay::readSettings(const QDomElement &element)
 void DataDisplay::saveSettings()
 {
     QDomDocument doc;
-    doc.appendChild(doc.createProcessingInstruction(QStringLiteral("xml"),
-                                                    QStringLiteral("version=\"1.0\" encoding=\"UTF-8\"")));
-    QDomElement root = doc.createElement(QStringLiteral("ORVENA"));
-    doc.appendChild(root);
+    QDomElement root = PrefsFile::create(&doc);
     for (int c = 0; c < kBodyColumns; ++c) {
         QDomElement e = doc.createElement(bodyColumnTag(c));
         const int width = ui->tableWidget6d->columnWidth(c);
@@ -121,26 +96,12 @@ void DataDisplay::saveSettings()
         root.appendChild(e);
     }
 
-    if (!QDir().mkpath(settingsDir)) {
-        sendError(QStringLiteral("Error: Writing data display preferences. Directory %1 doesn't exist and cannot be "
-                                 "created")
-                      .arg(settingsDir));
-        return;
-    }
-    const QString path = preferencesFile();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        sendError(QStringLiteral("Error: Writing data display preferences. File %1 cannot be opened for writing")
-                      .arg(path));
-        return;
-    }
-    QTextStream out(&file);
-    out.setCodec("UTF-8");
-    doc.save(out, 4);
-    out.flush();
-    if (!file.commit())
-        sendError(QStringLiteral("Error: Writing data display preferences. File %1 cannot be opened for writing")
-                      .arg(path));
+    PrefsFile::WriteTexts texts;
+    texts.noDirectory = QStringLiteral("Error: Writing data display preferences. Directory %1 doesn't exist and cannot "
+                                       "be created");
+    texts.openFailed = QStringLiteral("Error: Writing data display preferences. File %1 cannot be opened for writing");
+    texts.commitFailed = texts.openFailed;
+    PrefsFile::write(settingsDir, preferencesFile(), doc, texts, [this](const QString &text) { sendError(text); });
 }
 
 void DataDisplay::about_to_exit()

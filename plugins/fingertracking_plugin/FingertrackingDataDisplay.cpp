@@ -3,11 +3,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QDomDocument>
-#include <QFile>
 #include <QHeaderView>
 #include <QMutexLocker>
-#include <QSaveFile>
-#include <QTextStream>
 #include <QTreeWidgetItem>
 
 #include <cmath>
@@ -17,6 +14,7 @@
 #include "BackendVersions.h"
 #include "ColumnFit.h"
 #include "IOManager.h"
+#include "PrefsFile.h"
 #include "SettingsLink.h"
 
 namespace {
@@ -456,35 +454,18 @@ void FingertrackingDataDisplay::loadSettings()
     for (hand_extension_type &e : extensions)
         e.expanded = false;
     hand_coordinates = true;
-    const QString path = preferencesFile();
-    QFile file(path);
-    if (!file.exists())
-        return;
-    if (!file.open(QIODevice::ReadOnly)) {
-        report(QStringLiteral("Error ln367: Loading Fingertracking preferences. File %1 cannot be opened for reading. "
-                              "Using built-in values")
-                   .arg(path));
-        return;
-    }
+    PrefsFile::ReadTexts texts;
+    texts.openFailed = QStringLiteral("Error ln367: Loading Fingertracking preferences. File %1 cannot be opened for "
+                                      "reading. Using built-in values");
+    texts.parseFailed = QStringLiteral("Error ln367: Loading Fingertracking preferences while parsing %1 (Line %2, "
+                                       "Column %3) :\n%4. Using built-in values");
+    texts.wrongRoot = QStringLiteral("Error ln367: Loading Fingertracking preferences Error while parsing %1 : The file "
+                                     "doesn't look like a valid preferences file. Using built-in values");
     QDomDocument doc;
-    QString message;
-    int line = 0, column = 0;
-    if (!doc.setContent(&file, false, &message, &line, &column)) {
-        report(QStringLiteral("Error ln367: Loading Fingertracking preferences while parsing %1 (Line %2, Column %3) "
-                              ":\n%4. Using built-in values")
-                   .arg(path)
-                   .arg(line)
-                   .arg(column)
-                   .arg(message));
+    if (PrefsFile::read(preferencesFile(), &doc, texts, [this](const QString &text) { report(text); })
+        != PrefsFile::ReadResult::Read)
         return;
-    }
     const QDomElement root = doc.documentElement();
-    if (root.tagName() != QLatin1String("ORVENA")) {
-        report(QStringLiteral("Error ln367: Loading Fingertracking preferences Error while parsing %1 : The file "
-                              "doesn't look like a valid preferences file. Using built-in values")
-                   .arg(path));
-        return;
-    }
     for (QDomNode node = root.firstChild(); !node.isNull(); node = node.nextSibling())
         if (node.isElement())
             readSettings(node.toElement());
@@ -508,10 +489,7 @@ void FingertrackingDataDisplay::readSettings(const QDomElement &element)
 void FingertrackingDataDisplay::saveSettings()
 {
     QDomDocument doc;
-    doc.appendChild(doc.createProcessingInstruction(QStringLiteral("xml"),
-                                                    QStringLiteral("version=\"1.0\" encoding=\"UTF-8\"")));
-    QDomElement root = doc.createElement(QStringLiteral("ORVENA"));
-    doc.appendChild(root);
+    QDomElement root = PrefsFile::create(&doc);
     QDomElement coords = doc.createElement(QStringLiteral("COORDINATE_SYSTEM"));
     coords.setAttribute(QStringLiteral("ROOM"), hand_coordinates ? QStringLiteral("false") : QStringLiteral("true"));
     root.appendChild(coords);
@@ -520,24 +498,11 @@ void FingertrackingDataDisplay::saveSettings()
         item.setAttribute(QStringLiteral("EXPANDED"), extensions[i].expanded ? QStringLiteral("true") : QStringLiteral("false"));
         root.appendChild(item);
     }
-    QDir dir(preferencesFolder);
-    if (!dir.exists() && !dir.mkpath(QStringLiteral("."))) {
-        report(QStringLiteral("Error ln367: Writing Fingertracking preferences. Directory %1 doesn't exist and cannot be "
-                              "created")
-                   .arg(preferencesFolder));
-        return;
-    }
-    // Written through a save file: a failed write keeps the previous file.
-    QSaveFile file(preferencesFile());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        report(QStringLiteral("Error ln367: Writing Fingertracking preferences. File %1 cannot be opened for writing")
-                   .arg(preferencesFile()));
-        return;
-    }
-    QTextStream out(&file);
-    doc.save(out, 4);
-    out.flush();
-    if (!file.commit())
-        report(QStringLiteral("Error ln367: Writing Fingertracking preferences. File %1 cannot be opened for writing")
-                   .arg(preferencesFile()));
+    PrefsFile::WriteTexts texts;
+    texts.noDirectory = QStringLiteral("Error ln367: Writing Fingertracking preferences. Directory %1 doesn't exist and "
+                                       "cannot be created");
+    texts.openFailed =
+        QStringLiteral("Error ln367: Writing Fingertracking preferences. File %1 cannot be opened for writing");
+    texts.commitFailed = texts.openFailed;
+    PrefsFile::write(preferencesFolder, preferencesFile(), doc, texts, [this](const QString &text) { report(text); });
 }

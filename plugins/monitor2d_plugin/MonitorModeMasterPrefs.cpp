@@ -2,11 +2,9 @@
 
 #include "MonitorModeMaster.h"
 
-#include <QDir>
+#include "PrefsFile.h"
+
 #include <QDomDocument>
-#include <QFile>
-#include <QSaveFile>
-#include <QTextStream>
 
 #include <algorithm>
 
@@ -17,44 +15,21 @@ QString MonitorModeMaster::preferences_path() const
 
 void MonitorModeMaster::loadXMLSettings()
 {
-    const QString path = preferences_path();
-    QFile file(path);
-    if (!file.exists())
-        return;
-    if (!file.open(QIODevice::ReadOnly)) {
-        send_to_event_display(QStringLiteral("Error: Loading monitor2DOF preferences. File %1 cannot be opened for "
-                                             "reading. Using built-in values")
-                                  .arg(path));
-        return;
-    }
-    const QByteArray content = file.readAll();
-    file.close();
-    if (content.isEmpty()) {
-        send_to_event_display(
-            QStringLiteral("Error: Loading loading monitor2DOF preferences while parsing %1. Using built-in values")
-                .arg(path));
-        return;
-    }
+    PrefsFile::ReadTexts texts;
+    texts.openFailed = QStringLiteral("Error: Loading monitor2DOF preferences. File %1 cannot be opened for reading. "
+                                      "Using built-in values");
+    texts.emptyFile =
+        QStringLiteral("Error: Loading loading monitor2DOF preferences while parsing %1. Using built-in values");
+    texts.parseFailed = QStringLiteral("Error: Loading monitor2DOF preferences while parsing %1 (Line %2, Column %3) "
+                                       ":\n%4. Using built-in values");
+    texts.wrongRoot = QStringLiteral("Error: Loading monitor2DOF preferences Error while parsing %1 : The file doesn't "
+                                     "look like a valid preferences file. Using built-in values");
     QDomDocument doc;
-    QString message;
-    int line = 0;
-    int column = 0;
-    if (!doc.setContent(content, false, &message, &line, &column)) {
-        send_to_event_display(QStringLiteral("Error: Loading monitor2DOF preferences while parsing %1 (Line %2, "
-                                             "Column %3) :\n%4. Using built-in values")
-                                  .arg(path)
-                                  .arg(line)
-                                  .arg(column)
-                                  .arg(message));
+    if (PrefsFile::read(preferences_path(), &doc, texts,
+                        [this](const QString &text) { send_to_event_display(text); })
+        != PrefsFile::ReadResult::Read)
         return;
-    }
     const QDomElement root = doc.documentElement();
-    if (root.tagName() != QLatin1String("ORVENA")) {
-        send_to_event_display(QStringLiteral("Error: Loading monitor2DOF preferences Error while parsing %1 : The file "
-                                             "doesn't look like a valid preferences file. Using built-in values")
-                                  .arg(path));
-        return;
-    }
     for (QDomNode node = root.firstChild(); !node.isNull(); node = node.nextSibling())
         readXMLSettings(node.toElement());
 }
@@ -125,10 +100,7 @@ void MonitorModeMaster::readXMLSettings(const QDomElement &element)
 void MonitorModeMaster::saveLayout()
 {
     QDomDocument doc;
-    doc.appendChild(doc.createProcessingInstruction(QStringLiteral("xml"),
-                                                    QStringLiteral("version=\"1.0\" encoding=\"UTF-8\"")));
-    QDomElement root = doc.createElement(QStringLiteral("ORVENA"));
-    doc.appendChild(root);
+    QDomElement root = PrefsFile::create(&doc);
     QDomElement order = doc.createElement(QStringLiteral("CAM_ORDER"));
     order.setAttribute(QStringLiteral("SEQ"), get_cam_order_string());
     root.appendChild(order);
@@ -136,28 +108,11 @@ void MonitorModeMaster::saveLayout()
     gl.setAttribute(QStringLiteral("ENABLED"), opengl_setting ? 1 : 0);
     root.appendChild(gl);
 
-    QDir dir(settings_dir);
-    if (!dir.exists() && !dir.mkpath(QStringLiteral("."))) {
-        send_to_event_display(
-            QStringLiteral("Error: Writing monitor2DOF preferences. Directory %1 doesn't exist and cannot be created")
-                .arg(settings_dir));
-        return;
-    }
-    const QString path = preferences_path();
-    // Written whole into a temporary file and then renamed: a failure never
-    // leaves half a preferences file.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        send_to_event_display(
-            QStringLiteral("Error: Writing monitor2DOF preferences. File %1 cannot be opened for writing").arg(path));
-        return;
-    }
-    QTextStream stream(&file);
-    stream.setCodec("UTF-8");
-    doc.save(stream, 4);
-    stream.flush();
-    if (!file.commit()) {
-        send_to_event_display(
-            QStringLiteral("Error: Writing monitor2DOF preferences. File %1 cannot be opened for writing").arg(path));
-    }
+    PrefsFile::WriteTexts texts;
+    texts.noDirectory =
+        QStringLiteral("Error: Writing monitor2DOF preferences. Directory %1 doesn't exist and cannot be created");
+    texts.openFailed = QStringLiteral("Error: Writing monitor2DOF preferences. File %1 cannot be opened for writing");
+    texts.commitFailed = texts.openFailed;
+    PrefsFile::write(settings_dir, preferences_path(), doc, texts,
+                     [this](const QString &text) { send_to_event_display(text); });
 }

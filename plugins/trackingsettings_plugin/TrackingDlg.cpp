@@ -3,12 +3,11 @@
 #include "BackendVersions.h"
 #include "FixedAngleDlg.h"
 #include "IOManager.h"
+#include "PrefsFile.h"
 
 #include <QDir>
 #include <QDomDocument>
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTextStream>
 
 #include <cstring>
@@ -329,40 +328,21 @@ void TrackingDlg::on_pushButton_cancel_clicked()
 
 void TrackingDlg::loadSettingsFromXml()
 {
-    const QString name = preferencesFile();
-    QFile file(name);
-    if (!file.exists()) {
-        fixedAnglePref = false;
-        return;
-    }
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        report(QStringLiteral("Error: Loading tracking settings preferences. File %1 cannot be opened for reading. "
-                              "Using built-in values")
-                   .arg(name));
-        fixedAnglePref = false;
-        return;
-    }
+    PrefsFile::ReadTexts texts;
+    texts.openFailed = QStringLiteral("Error: Loading tracking settings preferences. File %1 cannot be opened for "
+                                      "reading. Using built-in values");
+    texts.parseFailed = QStringLiteral("Error: Loading tracking settings preferences while parsing %1 (Line %2, Column "
+                                       "%3) :\n%4. Using built-in values");
+    texts.wrongRoot = QStringLiteral("Error: Loading tracking settings preferences while parsing %1 : The file doesn't "
+                                     "look like a valid preferences file. Using built-in values");
     QDomDocument doc;
-    QString message;
-    int line = 0, column = 0;
-    if (!doc.setContent(&file, &message, &line, &column)) {
-        report(QStringLiteral("Error: Loading tracking settings preferences while parsing %1 (Line %2, Column %3) :\n%4. "
-                              "Using built-in values")
-                   .arg(name)
-                   .arg(line)
-                   .arg(column)
-                   .arg(message));
+    if (PrefsFile::read(preferencesFile(), &doc, texts, [this](const QString &text) { report(text); },
+                        QIODevice::ReadOnly | QIODevice::Text)
+        != PrefsFile::ReadResult::Read) {
         fixedAnglePref = false;
         return;
     }
     const QDomElement root = doc.documentElement();
-    if (root.tagName() != QLatin1String("ORVENA")) {
-        report(QStringLiteral("Error: Loading tracking settings preferences while parsing %1 : The file doesn't look "
-                              "like a valid preferences file. Using built-in values")
-                   .arg(name));
-        fixedAnglePref = false;
-        return;
-    }
     for (QDomNode node = root.firstChild(); !node.isNull(); node = node.nextSibling()) {
         if (!node.isElement()) {
             fixedAnglePref = false;
@@ -382,16 +362,8 @@ void TrackingDlg::readSettings(const QDomElement &element)
 
 void TrackingDlg::saveSettingsToXml()
 {
-    if (!QDir().mkpath(configDir)) {
-        report(QStringLiteral("Error: Writing tracking preferences. Directory %1 doesn't exist and cannot be created")
-                   .arg(configDir));
-        return;
-    }
     QDomDocument doc;
-    doc.appendChild(doc.createProcessingInstruction(QStringLiteral("xml"),
-                                                    QStringLiteral("version=\"1.0\" encoding=\"UTF-8\"")));
-    QDomElement root = doc.createElement(QStringLiteral("ORVENA"));
-    doc.appendChild(root);
+    QDomElement root = PrefsFile::create(&doc);
     QDomElement fixed = doc.createElement(QStringLiteral("FIXED_ANGLE"));
     if (fixedAngleShown)
         fixed.setAttribute(QStringLiteral("VISIBLE"), QStringLiteral("true"));
@@ -399,14 +371,10 @@ void TrackingDlg::saveSettingsToXml()
     QDomElement restart = doc.createElement(QStringLiteral("AUTO_RESTART_MEA_AFTER_SYNC_LOST"));
     restart.setAttribute(QStringLiteral("HIDE"), showAutoRestart ? QStringLiteral("false") : QStringLiteral("true"));
     root.appendChild(restart);
-    QSaveFile file(preferencesFile());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
-        report(QStringLiteral("Error: Writing tracking preferences. File %1 cannot be opened for writing")
-                   .arg(preferencesFile()));
-        return;
-    }
-    file.write(doc.toByteArray(4));
-    if (!file.commit())
-        report(QStringLiteral("Error: Writing tracking preferences. File %1 cannot be opened for writing")
-                   .arg(preferencesFile()));
+    PrefsFile::WriteTexts texts;
+    texts.noDirectory =
+        QStringLiteral("Error: Writing tracking preferences. Directory %1 doesn't exist and cannot be created");
+    texts.openFailed = QStringLiteral("Error: Writing tracking preferences. File %1 cannot be opened for writing");
+    texts.commitFailed = texts.openFailed;
+    PrefsFile::write(configDir, preferencesFile(), doc, texts, [this](const QString &text) { report(text); });
 }
