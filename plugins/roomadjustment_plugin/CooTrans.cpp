@@ -13,6 +13,15 @@
 
 #include <cmath>
 
+namespace {
+
+// The planes' colours, in the view and on their check boxes.
+const QColor kXYColor(150, 150, 0);
+const QColor kYZColor(0, 150, 150);
+const QColor kXZColor(150, 0, 150);
+
+} // namespace
+
 void _angles2matrix(double *m, double rx, double ry, double rz)
 {
     const double radians[3] = {rx / kRoomAngleFactor, ry / kRoomAngleFactor, rz / kRoomAngleFactor};
@@ -55,7 +64,48 @@ CooTrans::CooTrans(IOManager *io_, BackendVersions *versions_, RoomAdjustmentDat
     setupWidgets();
     setupConnections();
     manageColors();
+}
+
+// The room view, its wiring and context menu, made when first needed (the
+// dialog's opening): its OpenGL context costs more than all the rest of the
+// plug-in's start-up, and nothing shows the view before.
+void CooTrans::ensureView()
+{
+    if (canvas)
+        return;
+    canvas = new AbcGLCanvas(this, matching);
+    ui.stackedWidget->insertWidget(0, canvas);
+    ui.stackedWidget->setCurrentIndex(0);
+    connect(ui.w_viewOrientationXYZ, &xyzWidget::valueChanged, canvas, &AbcGLCanvas::rotateView);
+    connect(ui.w_viewOrientationXYZ, &xyzWidget::xyzEditingBegin, canvas, &AbcGLCanvas::rotateViewBegin);
+    connect(ui.w_viewOrientationXYZ, &xyzWidget::xyzEditingFinished, canvas, &AbcGLCanvas::rotateViewEnd);
+    connect(ui.w_viewOrientationXYZ, &xyzWidget::xyzEditingFinished, canvas, &AbcGLCanvas::storeViewRequest);
+    connect(ui.w_viewPositionXYZ, &xyzWidget::valueChanged, canvas, &AbcGLCanvas::translateView);
+    connect(ui.w_viewPositionXYZ, &xyzWidget::xyzEditingFinished, canvas, &AbcGLCanvas::storeViewRequest);
+    connect(canvas, &AbcGLCanvas::storeViewRequest, canvas, &AbcGLCanvas::saveCurrentView);
+    connect(canvas, &AbcGLCanvas::storeViewRequest, ui.w_viewOrientationXYZ, &xyzWidget::reset);
+    connect(canvas, &AbcGLCanvas::storeViewRequest, ui.w_viewPositionXYZ, &xyzWidget::reset);
+    connect(canvas, &AbcGLCanvas::canUndo, ui.w_bodyUndoButton, &QWidget::setEnabled);
+    connect(canvas, &AbcGLCanvas::canRedo, ui.w_bodyRedoButton, &QWidget::setEnabled);
+    connect(ui.w_bodyUndoButton, &QPushButton::clicked, canvas, &AbcGLCanvas::undo);
+    connect(ui.w_bodyRedoButton, &QPushButton::clicked, canvas, &AbcGLCanvas::redo);
+    QColor xy(kXYColor), yz(kYZColor), xz(kXZColor);
+    canvas->setXYGridColor(xy);
+    canvas->setYZGridColor(yz);
+    canvas->setXZGridColor(xz);
     createContextMenue();
+}
+
+AbcGLCanvas *CooTrans::view()
+{
+    ensureView();
+    return canvas;
+}
+
+QMenu *CooTrans::contextMenu()
+{
+    ensureView();
+    return menu;
 }
 
 void CooTrans::report(const char *text)
@@ -65,9 +115,6 @@ void CooTrans::report(const char *text)
 
 void CooTrans::setupWidgets()
 {
-    canvas = new AbcGLCanvas(this, matching);
-    ui.stackedWidget->insertWidget(0, canvas);
-    ui.stackedWidget->setCurrentIndex(0);
     ui.w_viewPositionXYZ->setXRange(-999.99, 999.99);
     ui.w_viewPositionXYZ->setYRange(-999.99, 999.99);
     ui.w_viewPositionXYZ->setZRange(-999.99, 999.99);
@@ -92,40 +139,23 @@ void CooTrans::setupWidgets()
 
 void CooTrans::setupConnections()
 {
-    connect(ui.w_viewOrientationXYZ, &xyzWidget::valueChanged, canvas, &AbcGLCanvas::rotateView);
-    connect(ui.w_viewOrientationXYZ, &xyzWidget::xyzEditingBegin, canvas, &AbcGLCanvas::rotateViewBegin);
-    connect(ui.w_viewOrientationXYZ, &xyzWidget::xyzEditingFinished, canvas, &AbcGLCanvas::rotateViewEnd);
-    connect(ui.w_viewOrientationXYZ, &xyzWidget::xyzEditingFinished, canvas, &AbcGLCanvas::storeViewRequest);
-    connect(ui.w_viewPositionXYZ, &xyzWidget::valueChanged, canvas, &AbcGLCanvas::translateView);
-    connect(ui.w_viewPositionXYZ, &xyzWidget::xyzEditingFinished, canvas, &AbcGLCanvas::storeViewRequest);
-    connect(canvas, &AbcGLCanvas::storeViewRequest, canvas, &AbcGLCanvas::saveCurrentView);
-    connect(canvas, &AbcGLCanvas::storeViewRequest, ui.w_viewOrientationXYZ, &xyzWidget::reset);
-    connect(canvas, &AbcGLCanvas::storeViewRequest, ui.w_viewPositionXYZ, &xyzWidget::reset);
     ui.w_longAxesCheckBox->hide();
     ui.w_showXYGridCheckBox->hide();
     ui.w_showYZGridCheckBox->hide();
     ui.w_showXZGridCheckBox->hide();
     connect(ui.w_adjustViewButton, &QPushButton::clicked, this, &CooTrans::adjustView);
     connect(ui.w_resetViewButton, &QPushButton::clicked, this, &CooTrans::resetView);
-    connect(canvas, &AbcGLCanvas::canUndo, ui.w_bodyUndoButton, &QWidget::setEnabled);
-    connect(canvas, &AbcGLCanvas::canRedo, ui.w_bodyRedoButton, &QWidget::setEnabled);
-    // Room undo and redo are wired but not offered.
+    // Room undo and redo are wired (with the view) but not offered.
     ui.line_2->hide();
     ui.w_bodyUndoButton->hide();
     ui.w_bodyRedoButton->hide();
-    connect(ui.w_bodyUndoButton, &QPushButton::clicked, canvas, &AbcGLCanvas::undo);
-    connect(ui.w_bodyRedoButton, &QPushButton::clicked, canvas, &AbcGLCanvas::redo);
     connect(matching, &AbcMatchingDialog::applyTrafoRequest, this, &CooTrans::applyTrafo);
 }
 
 void CooTrans::manageColors()
 {
-    QColor xy(150, 150, 0), yz(0, 150, 150), xz(150, 0, 150);
-    canvas->setXYGridColor(xy);
-    canvas->setYZGridColor(yz);
-    canvas->setXZGridColor(xz);
     const std::pair<QWidget *, QColor> boxes[] = {
-        {ui.w_showXYGridCheckBox, xy}, {ui.w_showYZGridCheckBox, yz}, {ui.w_showXZGridCheckBox, xz}};
+        {ui.w_showXYGridCheckBox, kXYColor}, {ui.w_showYZGridCheckBox, kYZColor}, {ui.w_showXZGridCheckBox, kXZColor}};
     for (const auto &b : boxes) {
         QPalette p = b.first->palette();
         p.setColor(QPalette::All, QPalette::WindowText, b.second);
@@ -293,9 +323,9 @@ int CooTrans::set_ascii_data(const char *key, const char *line)
     return matching->set_ascii_data(key, line);
 }
 
-double CooTrans::getRoomScaleFactor() const
+double CooTrans::getRoomScaleFactor()
 {
-    return canvas->getRoomScaleFactor();
+    return view()->getRoomScaleFactor();
 }
 
 void CooTrans::setRoomScaleFactor(double s)
@@ -304,14 +334,14 @@ void CooTrans::setRoomScaleFactor(double s)
     ui.doubleSpinBox_x->setSingleStep(s);
     ui.doubleSpinBox_y->setSingleStep(s);
     ui.doubleSpinBox_z->setSingleStep(s);
-    canvas->setRoomScaleFactor(s);
+    view()->setRoomScaleFactor(s);
 }
 
 // ---- loading
 
 void CooTrans::loadRoom()
 {
-    canvas->loadRoom(record);
+    view()->loadRoom(record);
     adjustView();
     resetView();
 }
@@ -319,15 +349,15 @@ void CooTrans::loadRoom()
 void CooTrans::loadRoomDefault()
 {
     RoomAdjustmentData neutral;
-    canvas->loadRoom(&neutral);
+    view()->loadRoom(&neutral);
     adjustView();
     resetView();
 }
 
 void CooTrans::do_update()
 {
-    if (canvas->isRoomLoaded())
-        canvas->unloadRoom();
+    if (view()->isRoomLoaded())
+        view()->unloadRoom();
     loadRoom();
     reacting = false;
     update_widgets_from_data();
@@ -355,13 +385,13 @@ void CooTrans::do_update()
 
 void CooTrans::rotateRoom()
 {
-    canvas->rotateRoom(ui.doubleSpinBox_rx->value() - savedAngles[0], ui.doubleSpinBox_ry->value() - savedAngles[1],
+    view()->rotateRoom(ui.doubleSpinBox_rx->value() - savedAngles[0], ui.doubleSpinBox_ry->value() - savedAngles[1],
                        ui.doubleSpinBox_rz->value() - savedAngles[2]);
 }
 
 void CooTrans::translateRoom()
 {
-    canvas->translateRoom(ui.doubleSpinBox_x->value() - savedPos[0], ui.doubleSpinBox_y->value() - savedPos[1],
+    view()->translateRoom(ui.doubleSpinBox_x->value() - savedPos[0], ui.doubleSpinBox_y->value() - savedPos[1],
                           ui.doubleSpinBox_z->value() - savedPos[2]);
 }
 
@@ -447,15 +477,15 @@ void CooTrans::on_pushButton_helpView_clicked()
 
 void CooTrans::adjustView()
 {
-    const double z = canvas->getBestZValue();
+    const double z = view()->getBestZValue();
     setRoomScaleFactor(z / 300.0);
-    canvas->setViewPosition(bsVector(0.0, 0.0, -z));
+    view()->setViewPosition(bsVector(0.0, 0.0, -z));
 }
 
 void CooTrans::resetView()
 {
-    canvas->setViewOrientation(bsMatrix::getIdentityMatrix());
-    canvas->setViewPosition(bsVector(0.0, 0.0, -300.0 * getRoomScaleFactor()));
+    view()->setViewOrientation(bsMatrix::getIdentityMatrix());
+    view()->setViewPosition(bsVector(0.0, 0.0, -300.0 * getRoomScaleFactor()));
 }
 
 // ---- matching
@@ -537,7 +567,7 @@ void CooTrans::on_w_bodyMatchingButton_clicked()
                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
             == QMessageBox::Yes)
             return;
-        canvas->unloadRoom();
+        view()->unloadRoom();
         loadRoom();
     }
     saveOldExtraTrafoAndSet2Default();
@@ -554,11 +584,11 @@ void CooTrans::on_w_bodyMatchingButton_clicked()
 
 void CooTrans::applyTrafo(bsMatrix m)
 {
-    canvas->unloadRoom();
+    view()->unloadRoom();
     loadRoomDefault();
-    canvas->rotateRoom(m);
-    canvas->translateRoom(m(0, 3), m(1, 3), m(2, 3));
-    canvas->saveCurrentRoom();
-    canvas->saveRoom(record, true);
+    view()->rotateRoom(m);
+    view()->translateRoom(m(0, 3), m(1, 3), m(2, 3));
+    view()->saveCurrentRoom();
+    view()->saveRoom(record, true);
     onEnableButtonApply();
 }

@@ -48,12 +48,14 @@ public:
     int set_ascii_data(const char *key, const char *line);
     // The spin boxes from the working record (offset negated, angles from the rotation).
     void update_widgets_from_data();
-    double getRoomScaleFactor() const;
+    double getRoomScaleFactor();
     void setRoomScaleFactor(double s);
 
-    AbcGLCanvas *view() const { return canvas; }
+    // The room view is made on first use.
+    void ensureView();
+    AbcGLCanvas *view();
     AbcMatchingDialog *matchingDialog() const { return matching; }
-    QMenu *contextMenu() const { return menu; }
+    QMenu *contextMenu();
 
 signals:
     void do_btn_apply_enable(bool);

@@ -305,6 +305,7 @@ void RoomAdjustmentDlg2g::enableDialog(bool enabled, bool second)
 
 int RoomAdjustmentDlg2g::update_and_exec()
 {
+    fine->ensureView();
     ready = false;
     ui.tabWidget->setCurrentIndex(0);
     if (!isTrackingAvailable() || !isRoomcalAvailable()) {

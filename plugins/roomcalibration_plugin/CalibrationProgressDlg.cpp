@@ -3,18 +3,13 @@
 
 #include "BackendVersions.h"
 #include "CameraStatus.h"
-#include "CountdownDlg.h"
 #include "IOManager.h"
 #include "RoomCalMessageReceiver.h"
 #include "RoomCalText.h"
 
-#include <QCoreApplication>
-#include <QMessageBox>
 #include <QStringList>
 
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -30,7 +25,7 @@ const int kExtraHeight = 200;
 
 CalibrationProgressDlg::CalibrationProgressDlg(IOManager *io, QWidget *unused, BackendVersions *versions,
                                                bool use_step_pauses)
-    : QDialog(nullptr), ui(new Ui::CalibrationProgressDialog), io(io), versions(versions),
+    : QDialog(nullptr), ui(new Ui::CalibrationProgressDialog), io(io), versions(versions), run(io, versions),
       stepPauses(use_step_pauses)
 {
     Q_UNUSED(unused);
@@ -177,58 +172,25 @@ void CalibrationProgressDlg::setup_all_camera_status()
 
 bool CalibrationProgressDlg::runCountdown(int seconds)
 {
-    CountdownDlg countdown(nullptr);
-    countdown.setMessage(QString(), seconds);
-    return countdown.exec() == QDialog::Accepted;
+    return CalibrationRun::countdown(nullptr, seconds);
 }
 
 int CalibrationProgressDlg::update_and_execute(const char *type)
 {
-    calType = QByteArray(type ? type : "");
-    const char *t = calType.constData();
+    run.setType(type);
+    run.applyWindowFlags(this);
 
-    if (calType == kReflexScan)
-        setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
-    else
-        setWindowFlags(Qt::Dialog | Qt::WindowCloseButtonHint);
-
-    io->get_par_i(&numSteps, "cal number_of_steps %s", t);
-
-    char value[IOManager::kReplySize];
-    value[0] = '\0';
-    firstPause = 0;
-    if (io->get_par(value, "cal step_pause %s s%02d", t, 1) == 0) {
-        const QString setting = QString::fromLatin1(value);
-        if (setting.startsWith(QLatin1String("yes"))) {
-            bool ok = false;
-            const double seconds = setting.split(QLatin1Char(' '), Qt::SkipEmptyParts).value(1).toDouble(&ok);
-            firstPause = ok ? roomcaltext::wholeSeconds(seconds) : 0;
-        }
-    }
-
-    if (numSteps == 2 && stepPauses) {
-        for (int step = 1; step <= 2; ++step) {
-            char reply[IOManager::kReplySize];
-            reply[0] = '\0';
-            io->execute_cmd(reply, "orvena2 get cal step_pause %s s%02d", t, step);
-            const QStringList words = QString::fromLatin1(reply).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-            if (words.value(6) != QLatin1String("yes")) {
-                numSteps = 1;
-                break;
-            }
-            int seconds = qBound(0, words.value(7).toInt(), 86400);
-            if (seconds == 0)
-                seconds = 5;
-            (step == 1 ? firstPause : secondPause) = seconds;
-        }
-    }
+    io->get_par_i(&numSteps, "cal number_of_steps %s", run.type().constData());
+    firstPause = run.firstStepPause();
+    if (numSteps == 2 && stepPauses && !run.readStepPauses(&firstPause, &secondPause, true))
+        numSteps = 1;
 
     if (firstPause > 0 && !runCountdown(firstPause))
         return 0;
 
     if (numSteps == 1)
         ui->label_info->setText(QString());
-    ui->pb_cancel->setVisible(!calType.contains(kReflexScan));
+    ui->pb_cancel->setVisible(!run.type().contains(kReflexScan));
     if (cameraBoxFlag) {
         setup_all_camera_status();
         resize(minimumSizeHint().expandedTo(minimumSize()));
@@ -245,19 +207,15 @@ int CalibrationProgressDlg::update_and_execute(const char *type)
     tickCounter = 0;
     statusTimer.start();
 
-    value[0] = '\0';
-    const int stateResult = io->get_par(value, "status active");
-    const QString state = QString::fromLatin1(value).trimmed();
+    QString state;
     // An unreadable state may hide a running measurement: stop it to be safe.
-    if (stateResult != 0 || (state != QLatin1String("none") && state != QLatin1String("err"))) {
+    if (!run.readState("status active", &state)
+        || (state != QLatin1String("none") && state != QLatin1String("err"))) {
         char reply[IOManager::kReplySize];
         io->execute_cmd(reply, "orvena2 tracking stop");
     }
 
-    char reply[IOManager::kReplySize];
-    reply[0] = '\0';
-    io->execute_cmd(reply, "orvena2 cal %s start", t);
-    if (std::strcmp(reply, "orvena2 ok") != 0) {
+    if (!run.start()) {
         // Nothing runs: nothing to poll.
         timerStop();
         return 0;
@@ -289,11 +247,10 @@ void CalibrationProgressDlg::accept()
 
 void CalibrationProgressDlg::reject()
 {
-    if (calType == kReflexScan)
+    if (run.isReflexScan())
         return;
     statusTimer.stop();
-    char reply[IOManager::kReplySize];
-    io->execute_cmd(reply, "orvena2 cal %s stop", calType.constData());
+    run.stop();
     done(QDialog::Rejected);
 }
 
@@ -302,7 +259,7 @@ void CalibrationProgressDlg::readProgress(int *step, bool stallCheck)
     double progress = 0.0;
     if (io->get_par_d(&progress, "status progress") == 0) {
         const int percent = roomcaltext::floorPercent(progress);
-        if (stallCheck && calType == "room") {
+        if (stallCheck && run.type() == "room") {
             if (percent != lastPercent) {
                 warningTimer.stop();
                 ui->label_warning->clear();
@@ -313,55 +270,26 @@ void CalibrationProgressDlg::readProgress(int *step, bool stallCheck)
         }
         ui->progressBar_overall->setValue(qBound(0, percent, 100));
     }
-    char value[IOManager::kReplySize];
-    value[0] = '\0';
-    if (io->get_par(value, "status step_progress") == 0) {
-        int n = 0;
-        double s = 0.0;
-        if (std::sscanf(value, "%d %lf", &n, &s) == 2 && std::isfinite(s)) {
-            stepProgress = s;
-            if (step)
-                *step = n;
-        }
+    int n = 0;
+    double s = 0.0;
+    if (run.readStepProgress(&n, &s) && std::isfinite(s)) {
+        stepProgress = s;
+        if (step)
+            *step = n;
     }
 }
 
 void CalibrationProgressDlg::readRemainingTime()
 {
-    if (!protocolAtLeast(1, 4))
-        return;
-    char value[IOManager::kReplySize];
-    value[0] = '\0';
-    if (io->get_par(value, "cal step_duration %s s%02d", calType.constData(), currentStep) != 0)
-        return;
-    double duration = 0.0;
-    if (std::sscanf(value, "%lf", &duration) != 1)
-        return;
-    const int left = roomcaltext::wholeSeconds((1.0 - stepProgress) * duration);
-    ui->label_remaining_time->setText(tr("remaining time: %1 seconds").arg(left));
-}
-
-QString CalibrationProgressDlg::fetchErrorText()
-{
-    char reply[IOManager::kReplySize];
-    reply[0] = '\0';
-    io->execute_cmd(reply, "orvena2 get status err");
-    const QByteArray text(reply);
-    const int first = text.indexOf('"');
-    const int second = first < 0 ? -1 : text.indexOf('"', first + 1);
-    if (second > first)
-        return QString::fromLatin1(text.mid(first + 1, second - first - 1));
-    return QString();
+    QString text;
+    if (run.remainingTime(currentStep, stepProgress, &text))
+        ui->label_remaining_time->setText(text);
 }
 
 void CalibrationProgressDlg::showErrorAndClose(const QString &message)
 {
-    QMessageBox box(QMessageBox::Critical, tr("Calibration Error"),
-                    QCoreApplication::translate("CalibrationProgressDlg", message.toLatin1().constData()),
-                    QMessageBox::Ok, this);
-    // The Controller's text is shown as it is, never as markup.
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
+    // The text is looked up as Latin-1, as this dialog always has.
+    CalibrationRun::showError(this, message.toLatin1());
     done(QDialog::Rejected);
 }
 
@@ -375,11 +303,9 @@ void CalibrationProgressDlg::update_cal_status()
 
 void CalibrationProgressDlg::pollSimple()
 {
-    char value[IOManager::kReplySize];
-    value[0] = '\0';
-    if (io->get_par(value, "status active") != 0)
+    QString state;
+    if (!run.readState("status active", &state))
         return;
-    const QString state = QString::fromLatin1(value).trimmed();
     if (state == QLatin1String("cal")) {
         int step = 0;
         readProgress(&step, true);
@@ -397,17 +323,15 @@ void CalibrationProgressDlg::pollSimple()
         accept();
     } else if (state == QLatin1String("err")) {
         timerStop();
-        showErrorAndClose(fetchErrorText());
+        showErrorAndClose(run.errorText());
     }
 }
 
 void CalibrationProgressDlg::pollStepPause()
 {
-    char value[IOManager::kReplySize];
-    value[0] = '\0';
-    if (io->get_par(value, "status step_active") != 0)
+    QString state;
+    if (!run.readState("status step_active", &state))
         return;
-    const QString state = QString::fromLatin1(value).trimmed();
     if (state == QLatin1String("cal 1") || state == QLatin1String("cal 2")) {
         readProgress(nullptr, false);
         readRemainingTime();
@@ -416,10 +340,8 @@ void CalibrationProgressDlg::pollStepPause()
         accept();
     } else if (state == QLatin1String("err")) {
         statusTimer.stop();
-        const QString message = fetchErrorText();
-        char reply[IOManager::kReplySize];
-        io->execute_cmd(reply, "orvena2 tracking start");
-        io->execute_cmd(reply, "orvena2 tracking stop");
+        const QString message = run.errorText();
+        run.cycleTracking();
         showErrorAndClose(message);
     } else if (state == QLatin1String("pause 1")) {
         timerStop();

@@ -1,6 +1,8 @@
 #ifndef ROOMCAL_CALIBRATIONPROGRESSDLG_H
 #define ROOMCAL_CALIBRATIONPROGRESSDLG_H
 
+#include "CalibrationRun.h"
+
 #include <QDialog>
 #include <QList>
 #include <QString>
@@ -60,7 +62,6 @@ private:
     bool runCountdown(int seconds);
     void readProgress(int *step, bool stallCheck);
     void readRemainingTime();
-    QString fetchErrorText();
     void showErrorAndClose(const QString &message);
     void pollSimple();
     void pollStepPause();
@@ -68,9 +69,9 @@ private:
     Ui::CalibrationProgressDialog *ui;
     IOManager *io;                  // borrowed
     BackendVersions *versions;      // borrowed, may be null
+    CalibrationRun run;
     QTimer statusTimer;
     QTimer warningTimer;
-    QByteArray calType;
     int numSteps = 1;
     int currentStep = 1;
     bool calculating = false;

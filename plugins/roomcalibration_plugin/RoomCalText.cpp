@@ -1,5 +1,7 @@
 #include "RoomCalText.h"
 
+#include "CalibrationRun.h"
+
 #include <cmath>
 
 namespace roomcaltext {
@@ -20,14 +22,12 @@ QString replyWord(const char *reply, const char *prefix, int index)
 
 int wholeSeconds(double seconds)
 {
-    if (!std::isfinite(seconds))
-        return 0;
-    return static_cast<int>(qBound(-86400.0, seconds, 86400.0));
+    return CalibrationRun::wholeSeconds(seconds);
 }
 
 int wholePercent(double fraction)
 {
-    return wholeSeconds(fraction * 100.0);
+    return CalibrationRun::wholePercent(fraction);
 }
 
 int floorPercent(double fraction)

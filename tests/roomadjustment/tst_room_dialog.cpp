@@ -4,6 +4,7 @@
 // draws nothing here.
 #include "RoomRig.h"
 
+#include "AbcGLCanvas.h"
 #include "AbcMatchingDialog.h"
 #include "CoarseAdjustment.h"
 #include "CooTrans.h"
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QPluginLoader>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QTabWidget>
 
@@ -83,6 +85,7 @@ private slots:
     void scalingRange();
     void observerModeBuildsNothing();
     void pluginLoads();
+    void viewMadeAtFirstOpening();
 };
 
 void TestRoomDialog::initTestCase()
@@ -611,6 +614,28 @@ void TestRoomDialog::pluginLoads()
     module->exit_module();
     QVERIFY(!e->widget);
     // The library stays loaded: the matching dialog lives on with the main window, as in the program.
+}
+
+// The room view's OpenGL context is the dearest part of the plug-in's
+// start-up: the dialog makes it when it first opens, and shows it then.
+void TestRoomDialog::viewMadeAtFirstOpening()
+{
+    RoomRig rig;
+    QVERIFY2(rig.start(), qPrintable(rig.error));
+    QVERIFY(!rig.dlg->findChild<AbcGLCanvas *>());
+    AbcGLCanvas *shown = nullptr;
+    bool loaded = false;
+    rig.open([&] {
+        auto *pages = child<QStackedWidget>(rig.dlg->fineTab(), "stackedWidget");
+        shown = qobject_cast<AbcGLCanvas *>(pages->currentWidget());
+        loaded = shown && shown->isRoomLoaded();
+    });
+    QVERIFY(shown);
+    QVERIFY(loaded);
+    QCOMPARE(rig.dlg->findChildren<AbcGLCanvas *>().size(), 1);
+    // Opened again: the same view.
+    rig.open();
+    QCOMPARE(rig.dlg->findChild<AbcGLCanvas *>(), shown);
 }
 
 QTEST_MAIN(TestRoomDialog)

@@ -1,6 +1,8 @@
 #ifndef CALIBRATIONPROGRESSDLG_H
 #define CALIBRATIONPROGRESSDLG_H
 
+#include "CalibrationRun.h"
+
 #include <QDialog>
 #include <QString>
 #include <QTimer>
@@ -42,8 +44,7 @@ private:
     bool stepPauseRun() const { return numSteps != 1 && stepPauseSwitch; }
     void readProgress(int *reportedStep);
     void readRemainingTime();
-    void showError(const QByteArray &reply);
-    QByteArray errorReply();
+    void showError(const QString &message);
     bool runCountdown(int seconds);
     void showStepDescription(int step);
     void pollSimple();
@@ -51,9 +52,8 @@ private:
 
     Ui_CalibrationProgressDialog *ui;
     IOManager *io;                 // borrowed
-    BackendVersions *versions;     // borrowed, may be null
+    CalibrationRun run;
     QTimer pollTimer;
-    QByteArray calType;
     int numSteps = 1;
     int currentStep = 1;
     bool calculating = false;
