@@ -68,10 +68,11 @@ QList<QByteArray> ControlChannel::handle(const QByteArray &lineIn, bool *quit)
             return {"err " + why.toLatin1()};
         return {ok};
     }
-    if (line == "log") {
+    if (line == "log" || line == "refusals") {
+        const QList<SimLogEntry> &entries = line == "log" ? sim_.log() : sim_.refusals();
         QList<QByteArray> out;
-        out.reserve(sim_.log().size() + 1);
-        for (const SimLogEntry &e : sim_.log())
+        out.reserve(entries.size() + 1);
+        for (const SimLogEntry &e : entries)
             out.append(QByteArray::number(e.ms) + ' ' + transportName(e.transport) + ' ' + escapeLine(e.line));
         out.append(QByteArray("."));
         return out;

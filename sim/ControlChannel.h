@@ -6,7 +6,8 @@
 //                                       close, garbage, split <n> [<pause ms>] → ok | err <why>
 //   faults clear                        drop every armed fault                → ok
 //   log                                 "<ms> <tcp|udp|bcast|data> <line>" lines, then "."
-//   log clear                           → ok
+//   refusals                            error replies sent: "<ms> <transport> <line> => <reply>" lines, then "."
+//   log clear                           empties the log and the refusals     → ok
 //   msg <text>                          queue a message for "orvena2 getmsg"  → ok
 //   clock <scale>                       simulated time runs <scale> times faster → ok
 //   stream rate <Hz>                    tracking frame rate, 1..1000          → ok

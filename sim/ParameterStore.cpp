@@ -23,13 +23,9 @@ QByteArray ParameterStore::substitute(QByteArray value) const
     return value;
 }
 
-bool ParameterStore::loadSeed(const QByteArray &text, QString *error)
+bool ParameterStore::parseSeed(const QByteArray &text, Parsed *out, QString *error) const
 {
-    Map global;
-    QHash<QByteArray, Map> configs;
-    QList<QByteArray> order;
-    bool strict = false;
-    Map *current = &global;
+    Map *current = &out->global;
 
     const QList<QByteArray> lines = text.split('\n');
     for (int n = 0; n < lines.size(); ++n) {
@@ -45,7 +41,7 @@ bool ParameterStore::loadSeed(const QByteArray &text, QString *error)
             return false;
         };
         if (trimmed == "%strict") {
-            strict = true;
+            out->strict = true;
             continue;
         }
         if (trimmed.startsWith('[')) {
@@ -53,12 +49,12 @@ bool ParameterStore::loadSeed(const QByteArray &text, QString *error)
                 return fail("section without ']'");
             const QVector<simwords::Word> words = simwords::split(trimmed.mid(1, trimmed.size() - 2));
             if (words.size() == 1 && words.at(0).text == "global") {
-                current = &global;
+                current = &out->global;
             } else if (words.size() == 2 && words.at(0).text == "config") {
                 const QByteArray id = normalizeWord(words.at(1).text);
-                if (!configs.contains(id))
-                    order.append(words.at(1).text);
-                current = &configs[id];
+                if (!out->configs.contains(id))
+                    out->order.append(words.at(1).text);
+                current = &out->configs[id];
             } else {
                 return fail("unknown section");
             }
@@ -92,10 +88,38 @@ bool ParameterStore::loadSeed(const QByteArray &text, QString *error)
             return fail("parameter given twice");
         write(*current, name, substitute(value), readOnly, false);
     }
-    global_ = global;
-    configs_ = configs;
-    configOrder_ = order;
-    strict_ = strict;
+    return true;
+}
+
+bool ParameterStore::loadSeed(const QByteArray &text, QString *error)
+{
+    Parsed parsed;
+    if (!parseSeed(text, &parsed, error))
+        return false;
+    global_ = parsed.global;
+    configs_ = parsed.configs;
+    configOrder_ = parsed.order;
+    strict_ = parsed.strict;
+    return true;
+}
+
+bool ParameterStore::applyOverlay(const QByteArray &text, QString *error)
+{
+    Parsed parsed;
+    if (!parseSeed(text, &parsed, error))
+        return false;
+    auto merge = [](Map &into, const Map &from) {
+        for (auto it = from.cbegin(); it != from.cend(); ++it)
+            into.insert(it.key(), it.value());
+    };
+    merge(global_, parsed.global);
+    for (const QByteArray &id : qAsConst(parsed.order)) {
+        const QByteArray key = normalizeWord(id);
+        if (!configs_.contains(key))
+            configOrder_.append(id);
+        merge(configs_[key], parsed.configs.value(key));
+    }
+    strict_ = strict_ || parsed.strict;
     return true;
 }
 

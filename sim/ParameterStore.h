@@ -40,6 +40,11 @@ public:
     void setSubstitution(const QByteArray &placeholder, const QByteArray &value);
     // Replaces the whole store by the seed text; false with a message on a bad line.
     bool loadSeed(const QByteArray &text, QString *error);
+    // A seed text read over the loaded one: each of its lines replaces the
+    // loaded line of that name in its section (value and '!'), or adds one;
+    // a configuration section of a new id adds that configuration. On a bad
+    // line the store is left as it was.
+    bool applyOverlay(const QByteArray &text, QString *error);
 
     bool strict() const { return strict_; }
     void setStrict(bool on) { strict_ = on; }
@@ -79,6 +84,13 @@ public:
     const Map &globalParameters() const { return global_; }
 
 private:
+    struct Parsed {
+        Map global;
+        QHash<QByteArray, Map> configs;
+        QList<QByteArray> order;
+        bool strict = false;
+    };
+    bool parseSeed(const QByteArray &text, Parsed *out, QString *error) const;
     const Map *activeMap() const;
     Map *activeMap();
     QByteArray substitute(QByteArray value) const;

@@ -224,17 +224,30 @@ QByteArray SimController::garbage()
 
 void SimController::logReceived(SimTransport transport, const QByteArray &line)
 {
+    appendEntry(&log_, transport, line, transportName(transport));
+}
+
+void SimController::logReply(SimTransport transport, const QByteArray &line, const QByteArray &reply)
+{
+    // Only refusals: they are what a test looks for; every other reply follows from the line.
+    if (reply.startsWith("orvena2 err"))
+        appendEntry(&refusals_, transport, line + " => " + reply, "err");
+}
+
+void SimController::appendEntry(QList<SimLogEntry> *list, SimTransport transport, const QByteArray &line,
+                                const char *fileKind)
+{
     SimLogEntry e;
     e.ms = clock_.realMs();
     e.transport = transport;
     e.line = line;
-    if (log_.size() >= kMaxLogEntries)
-        log_.removeFirst();
-    log_.append(e);
+    if (list->size() >= kMaxLogEntries)
+        list->removeFirst();
+    list->append(e);
     if (!logFile_.isEmpty()) {
         QFile f(logFile_);
         if (f.open(QIODevice::WriteOnly | QIODevice::Append)) {
-            f.write(QByteArray::number(e.ms) + ' ' + transportName(transport) + ' ' + line + '\n');
+            f.write(QByteArray::number(e.ms) + ' ' + fileKind + ' ' + line + '\n');
         }
     }
 }

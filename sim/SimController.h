@@ -77,8 +77,16 @@ public:
     static QByteArray garbage();
 
     void logReceived(SimTransport transport, const QByteArray &line);
+    // Keeps the reply to a received line when it is an error reply, as
+    // "<line> => <reply>", apart from the log of received lines.
+    void logReply(SimTransport transport, const QByteArray &line, const QByteArray &reply);
     const QList<SimLogEntry> &log() const { return log_; }
-    void clearLog() { log_.clear(); }
+    const QList<SimLogEntry> &refusals() const { return refusals_; }
+    void clearLog()
+    {
+        log_.clear();
+        refusals_.clear();
+    }
     void setLogFile(const QString &path) { logFile_ = path; }
 
     void pushMessage(const QByteArray &text);
@@ -110,6 +118,9 @@ signals:
     void datagramReady(const QHostAddress &address, quint16 port, const QByteArray &data);
 
 private:
+    // The log file (if any) gets every entry of both lists, marked with fileKind.
+    void appendEntry(QList<SimLogEntry> *list, SimTransport transport, const QByteArray &line, const char *fileKind);
+
     struct Route {
         QVector<QByteArray> prefix;
         Simulator *simulator = nullptr;
@@ -121,6 +132,7 @@ private:
     QVector<Route> routes_;          // longest prefix first
     QList<SimFault> faults_;
     QList<SimLogEntry> log_;
+    QList<SimLogEntry> refusals_;
     QString logFile_;
     QQueue<QByteArray> messages_;
     int streamRate_ = 60;

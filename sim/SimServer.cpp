@@ -72,6 +72,7 @@ private:
         const auto fault = sim_.takeFault(line, SimTransport::Tcp);
         const qint64 now = clock_.elapsed();
         if (fault && fault->kind == SimFault::Error) {
+            sim_.logReply(SimTransport::Tcp, line, fault->text);
             enqueue(fault->text + '\0', now);
             return;
         }
@@ -79,8 +80,11 @@ private:
             enqueue(SimController::garbage() + '\0', now);
             return;
         }
-        const QByteArray reply = sim_.execute(SimCommand(line, peer_)) + '\0';
+        const QByteArray text = sim_.execute(SimCommand(line, peer_));
+        const QByteArray reply = text + '\0';
         const int later = sim_.takeReplyDelay();
+        if (!fault || fault->kind == SimFault::Delay || fault->kind == SimFault::Split)
+            sim_.logReply(SimTransport::Tcp, line, text);
         if (!fault) {
             enqueue(reply, now + later);
             return;
@@ -252,11 +256,14 @@ void SimServer::readQueries(QUdpSocket *socket, SimTransport transport)
         const auto fault = sim_.takeFault(line, transport);
         QByteArray reply;
         if (fault && fault->kind == SimFault::Error)
-            reply = fault->text + '\0';
+            reply = fault->text;
         else if (fault && fault->kind == SimFault::Garbage)
-            reply = SimController::garbage() + '\0';
+            reply = SimController::garbage();
         else
-            reply = sim_.execute(SimCommand(line, peer)) + '\0';
+            reply = sim_.execute(SimCommand(line, peer));
+        if (!fault || (fault->kind != SimFault::Silence && fault->kind != SimFault::Close))
+            sim_.logReply(transport, line, reply);
+        reply += '\0';
         sim_.takeReplyDelay();   // single-datagram queries are answered at once
         if (!fault || fault->kind == SimFault::Error || fault->kind == SimFault::Garbage) {
             queries_.writeDatagram(reply, peer.address, peer.port);

@@ -46,11 +46,12 @@ int main(int argc, char **argv)
     const QCommandLineOption controlOpt("control-port", "Control channel port (TCP).", "port", "50106");
     const QCommandLineOption seedOpt("seed", "Parameter seed file.", "file",
                                      QStringLiteral(ORVENA_SIM_SEED_DIR "/default.txt"));
+    const QCommandLineOption overlayOpt("overlay", "Seed file read over the seed (repeatable; later ones win).", "file");
     const QCommandLineOption clockOpt("clock-scale", "Simulated time runs this many times faster.", "x", "1");
     const QCommandLineOption logOpt("log", "Also append every received line to this file.", "file");
     const QCommandLineOption bcastOpt("broadcast-port", "Port of the loopback-broadcast socket (default: the command port).",
                                       "port", "0");
-    parser.addOptions({addressOpt, portOpt, controlOpt, seedOpt, clockOpt, logOpt, bcastOpt});
+    parser.addOptions({addressOpt, portOpt, controlOpt, seedOpt, overlayOpt, clockOpt, logOpt, bcastOpt});
     parser.process(app);
 
     const QHostAddress address(parser.value(addressOpt));
@@ -74,6 +75,13 @@ int main(int argc, char **argv)
     QString error;
     if (!sim.store().loadSeed(seed.readAll(), &error))
         return failWith(1, QString("%1: %2").arg(seed.fileName(), error));
+    for (const QString &path : parser.values(overlayOpt)) {
+        QFile overlay(path);
+        if (!overlay.open(QIODevice::ReadOnly))
+            return failWith(1, QString("cannot read overlay %1: %2").arg(path, overlay.errorString()));
+        if (!sim.store().applyOverlay(overlay.readAll(), &error))
+            return failWith(1, QString("%1: %2").arg(path, error));
+    }
     if (parser.isSet(logOpt))
         sim.setLogFile(parser.value(logOpt));
     addStandardSimulators(sim);

@@ -1,12 +1,27 @@
-// The three settings plug-ins as the program loads them: their entries in
-// "&Settings", placed by their keys, and disabled while a measurement runs.
+// The plug-ins as built, loaded by the program: the three settings plug-ins'
+// entries in "&Settings", placed by their keys and disabled while a
+// measurement runs; and every window of the demo system, opened and closed.
 #include <QtTest>
 
+#include <functional>
+
 #include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QDockWidget>
+#include <QFileDialog>
+#include <QHash>
 #include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTabWidget>
 
 #include "AppTestSupport.h"
 #include "MainWindow.h"
+#include "ModalAnswerer.h"
 #include "SimFixture.h"
 #include "TempHome.h"
 
@@ -15,6 +30,7 @@ class TestSettingsPlugins : public QObject
     Q_OBJECT
 private slots:
     void entriesFollowTheMeasurement();
+    void demoWindowsOpenWithoutErrors();
 };
 
 void TestSettingsPlugins::entriesFollowTheMeasurement()
@@ -49,6 +65,279 @@ void TestSettingsPlugins::entriesFollowTheMeasurement()
     QVERIFY(sim.setMeasurementState("none"));
     for (QAction *a : ours)
         QTRY_VERIFY2(a->isEnabled(), qPrintable(a->text()));
+    w->close();
+    w.reset();
+}
+
+namespace {
+
+QString plainText(QString text)
+{
+    return text.remove(QLatin1Char('&'));
+}
+
+// Refusals of the demo Controller that are its documented answer to what a
+// window asks, not a gap of the stand-in: "<line> => <reply>" prefixes, each
+// with its reason. None today.
+const QStringList kExpectedRefusals = {};
+
+bool expectedRefusal(const QString &refusal)
+{
+    for (const QString &e : kExpectedRefusals) {
+        if (refusal.startsWith(e))
+            return true;
+    }
+    return false;
+}
+
+// Opens every window of the main window's menus once: a dialog entry is
+// triggered and its form rejected once it has run a while; a dock is shown
+// for a while and hidden again. Boxes on the way are answered and recorded,
+// and so are the Controller's refusals, each with the window it came from.
+class WindowWalk
+{
+public:
+    WindowWalk(MainWindow *w, SimFixture *sim) : w_(w), sim_(sim)
+    {
+        answerer_ = new ModalAnswerer("QWidget", [this](QWidget *win, int) { return handle(win); });
+        answerer_->start(20);
+    }
+    ~WindowWalk() { delete answerer_; }
+
+    // The measurement state ("none", "mea") is the pass's.
+    void walk(const QString &pass, const QString &measurement)
+    {
+        wanted_ = measurement;
+        QList<QDockWidget *> docks = w_->findChildren<QDockWidget *>();
+        for (QAction *menuAction : w_->menuBar()->actions()) {
+            if (QMenu *menu = menuAction->menu())
+                walkMenu(pass + ": " + plainText(menu->title()), menu, docks);
+        }
+    }
+
+    QStringList failures;
+    QStringList seen;
+    // The Controller's refusals since the last call are failures of `where`.
+    void collectRefusals(const QString &where)
+    {
+        for (const QString &r : sim_->refusals()) {
+            if (!expectedRefusal(r))
+                failures << where + ": refused " + r;
+        }
+        sim_->clearLog();
+    }
+
+    // Looks at each form once it has been looked through, before it is closed.
+    std::function<void(QDialog *, const QString &, QStringList *)> formCheck;
+
+private:
+    void walkMenu(const QString &path, QMenu *menu, const QList<QDockWidget *> &docks)
+    {
+        // Menus that fill themselves when shown (the main window's do).
+        QMetaObject::invokeMethod(menu, "aboutToShow");
+        for (QAction *a : menu->actions()) {
+            if (a->isSeparator() || !a->isVisible())
+                continue;
+            const QString name = path + " > " + plainText(a->text());
+            if (QMenu *sub = a->menu()) {
+                walkMenu(name, sub, docks);
+                continue;
+            }
+            if (!a->isEnabled() || skipped(a))
+                continue;
+            QDockWidget *dock = nullptr;
+            for (QDockWidget *d : docks) {
+                if (d->toggleViewAction() == a)
+                    dock = d;
+            }
+            current_ = name;
+            seen << name;
+            forms_.clear();   // a form shown again for this entry is looked at again
+            if (dock)
+                openDock(dock);
+            else
+                openDialog(a);
+            collectRefusals(name);
+            // A window that starts or stops the measurement leaves the next
+            // ones in the state of their pass.
+            const QString state = sim_->measurementState();
+            if (state != wanted_) {
+                seen << QStringLiteral("%1: left the measurement %2").arg(name, state);
+                w_->measurementActionObject()->trigger();
+                QTRY_COMPARE_WITH_TIMEOUT(sim_->measurementState(), wanted_, 20000);
+            }
+        }
+    }
+
+    bool skipped(QAction *a) const
+    {
+        // Not windows: the measurement switch (the walk runs it itself), the
+        // Controller's standby and reboot, quitting, the What's This mode and
+        // the layout reset.
+        static const QStringList notWindows = {"Controller standby", "Controller reboot", "Quit",
+                                               "Set to default"};
+        return a == w_->measurementActionObject() || notWindows.contains(plainText(a->text()))
+            || a->text().contains(QLatin1String("What's This"));
+    }
+
+    void openDialog(QAction *a)
+    {
+        const QList<QWidget *> before = QApplication::topLevelWidgets();
+        a->trigger();   // a modal form returns once the answerer has closed it
+        QTest::qWait(50);
+        // A form shown without its own event loop is closed here.
+        for (QWidget *t : QApplication::topLevelWidgets()) {
+            if (t == w_ || before.contains(t) || !t->isVisible())
+                continue;
+            if (auto *d = qobject_cast<QDialog *>(t))
+                d->reject();
+            else
+                t->close();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 60000);
+    }
+
+    void openDock(QDockWidget *dock)
+    {
+        // A dock the layout shows already is looked at as it is.
+        const bool wasShown = dock->isVisible();
+        if (!wasShown)
+            dock->toggleViewAction()->trigger();
+        if (!dock->isVisible())
+            failures << current_ + ": the dock does not show";
+        settle();
+        if (!wasShown && dock->isVisible())
+            dock->toggleViewAction()->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 60000);
+    }
+
+    // Lets a window's first polls run (they tick at most once a second).
+    static void settle() { QTest::qWait(kDwellMs); }
+    static constexpr int kDwellMs = 1100;
+    static constexpr int kPageMs = 400;
+
+    bool handle(QWidget *win)
+    {
+        if (auto *box = qobject_cast<QMessageBox *>(win)) {
+            const QString line = QStringLiteral("%1: box \"%2\": %3").arg(current_, box->windowTitle(), box->text());
+            if (box->icon() == QMessageBox::Critical
+                || box->windowTitle().contains(QLatin1String("rror")) || box->text().contains(QLatin1String("rror")))
+                failures << line;
+            else
+                seen << line;
+            // The safe answer: leave things as they are.
+            for (const char *b : {"Cancel", "No", "Close", "OK", "Ok"}) {
+                if (clickButtonByText(box, QString::fromLatin1(b)))
+                    return true;
+            }
+            box->reject();
+            return true;
+        }
+        if (qobject_cast<QFileDialog *>(win)) {
+            seen << current_ + ": file dialog " + win->windowTitle();
+            static_cast<QDialog *>(win)->reject();
+            return true;
+        }
+        auto *form = qobject_cast<QDialog *>(win);
+        if (!form)
+            return true;
+        Form &f = forms_[form];
+        if (!f.shown.isValid()) {
+            f.shown.start();
+            seen << QStringLiteral("%1: window %2 \"%3\"").arg(current_, form->objectName(), form->windowTitle());
+            // Every page of its tabs in turn, as an operator looks through them.
+            for (QTabWidget *tabs : form->findChildren<QTabWidget *>()) {
+                for (int i = 0; i < tabs->count(); ++i)
+                    f.pages.append({tabs, i});
+            }
+        }
+        if (f.shown.elapsed() < kDwellMs)
+            return false;
+        if (f.pageShown.isValid() && f.pageShown.elapsed() < kPageMs)
+            return false;
+        if (!f.pages.isEmpty()) {
+            const Page page = f.pages.takeFirst();
+            if (page.tabs && page.tabs->isVisible() && page.tabs->isTabEnabled(page.index)) {
+                page.tabs->setCurrentIndex(page.index);
+                f.pageShown.start();
+            }
+            return false;
+        }
+        if (!f.rejectedAt.isValid() && formCheck)
+            formCheck(form, current_, &failures);
+        if (!f.rejectedAt.isValid() || f.rejectedAt.elapsed() > 5000) {
+            // Again when it stayed: a box asked before it closed and kept it.
+            form->reject();
+            f.rejectedAt.start();
+        }
+        return false;   // followed until it is gone
+    }
+
+    struct Page {
+        QPointer<QTabWidget> tabs;
+        int index;
+    };
+    struct Form {
+        QElapsedTimer shown;
+        QList<Page> pages;
+        QElapsedTimer pageShown;
+        QElapsedTimer rejectedAt;
+    };
+    MainWindow *w_;
+    SimFixture *sim_;
+    ModalAnswerer *answerer_ = nullptr;
+    QString current_;
+    QString wanted_;
+    QHash<QDialog *, Form> forms_;
+};
+
+} // namespace
+
+void TestSettingsPlugins::demoWindowsOpenWithoutErrors()
+{
+    TempHome home;
+    MainWindow::status_active_err_counter = 0;
+    SimFixture sim;
+    QVERIFY2(sim.start(SimFixture::demoArgs()), qPrintable(sim.lastError()));
+    AppDir app;
+    const QStringList plugins = QDir(QStringLiteral(ORVENA_BUILT_PLUGIN_DIR)).entryList({"lib*.so"}, QDir::Files);
+    QVERIFY(!plugins.isEmpty());
+    for (const QString &name : plugins)
+        QVERIFY(QFile::copy(QStringLiteral(ORVENA_BUILT_PLUGIN_DIR "/") + name, app.pluginsPath() + '/' + name));
+    std::unique_ptr<MainWindow> w = startMainWindow("-host " + sim.address());
+    QVERIFY(w);
+    QCOMPARE(w->modules().size(), plugins.size());
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+
+    WindowWalk walk(w.get(), &sim);
+    // The demo Controller has what the newest program offers: the camera
+    // modes, for one (a camera of one mode has nothing to choose: disabled).
+    int cameraModesOffered = 0;
+    walk.formCheck = [&](QDialog *form, const QString &where, QStringList *failures) {
+        for (QComboBox *box : form->findChildren<QComboBox *>(QStringLiteral("comboBox_cameraMode"))) {
+            if (!box->isEnabled())
+                continue;
+            if (box->count() == 0 || box->currentIndex() < 0)
+                *failures << where + ": an enabled camera mode box without a mode";
+            else
+                ++cameraModesOffered;
+        }
+    };
+    walk.collectRefusals(QStringLiteral("start-up"));
+    walk.walk(QStringLiteral("stopped"), QStringLiteral("none"));
+
+    // The program's own switch, as the operator starts a measurement.
+    w->measurementActionObject()->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(sim.measurementState(), QString("mea"), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!w->meaInactiveActionList().first()->isEnabled(), 20000);
+    walk.walk(QStringLiteral("running"), QStringLiteral("mea"));
+    w->measurementActionObject()->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(sim.measurementState(), QString("none"), 20000);
+
+    qInfo().noquote() << walk.seen.join('\n');
+    QVERIFY(cameraModesOffered > 0);
+    QVERIFY2(walk.failures.isEmpty(), qPrintable(walk.failures.join('\n')));
     w->close();
     w.reset();
 }

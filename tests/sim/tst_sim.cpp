@@ -753,6 +753,10 @@ void TestSim::logOrderAndTransport()
 
     QCOMPARE(sim_.receivedLines("tcp"), (QStringList{"orvena2 get system version", "orvena2 get a\\nb"}));
     QCOMPARE(sim_.receivedLines("udp"), QStringList{"orvena2 get system hostname"});
+    // Refusals are kept apart from the received lines, with the line they answer.
+    const QStringList refused = sim_.refusals();
+    QCOMPARE(refused.size(), 1);
+    QVERIFY2(refused.first().startsWith("orvena2 get a\\nb => orvena2 err "), qPrintable(refused.first()));
     const auto tcp = sim_.receivedLinesTimed("tcp");
     const auto udp = sim_.receivedLinesTimed("udp");
     QCOMPARE(tcp.size(), 2);
@@ -765,6 +769,12 @@ void TestSim::logOrderAndTransport()
     sim_.clearLog();
     QVERIFY(sim_.receivedLines("tcp").isEmpty());
     QVERIFY(sim_.receivedLines("udp").isEmpty());
+    QVERIFY(sim_.refusals().isEmpty());
+    // A refusal over UDP, and one a test asked for, are kept too.
+    QVERIFY(sim_.fault("error orvena2 err -3 \"busy\" @ orvena2 get system hostname"));
+    u.writeDatagram(QByteArray("orvena2 get system hostname", 28), QHostAddress(sim_.address()), sim_.port());
+    QCOMPARE(nextDatagram(u).data(), QByteArray("orvena2 err -3 \"busy\"", 23));
+    QCOMPARE(sim_.refusals(), QStringList{"orvena2 get system hostname => orvena2 err -3 \"busy\""});
 }
 
 void TestSim::twoSimsAtOnce()
@@ -815,6 +825,10 @@ void TestSim::processExitCodes()
 
     // Not a loopback address: refused before anything is bound.
     p.start(program, {"--address", "192.0.2.1"});
+    QVERIFY(p.waitForFinished(20000));
+    QCOMPARE(p.exitCode(), 1);
+    // An overlay that cannot be read: refused too.
+    p.start(program, {"--address", taken, "--overlay", sim_.simPath() + ".no-such-overlay"});
     QVERIFY(p.waitForFinished(20000));
     QCOMPARE(p.exitCode(), 1);
 

@@ -49,6 +49,7 @@ private slots:
     void seedValues();
     void badSeedLines_data();
     void badSeedLines();
+    void overlayOverSeed();
     void setSplitsParameterAndValue_data();
     void setSplitsParameterAndValue();
     void faultsBelongToTheirTransport();
@@ -130,6 +131,34 @@ void TestSimCore::badSeedLines()
     QString error;
     QVERIFY(!store.loadSeed(text, &error));
     QVERIFY2(error.startsWith(message), qPrintable(error));
+}
+
+void TestSimCore::overlayOverSeed()
+{
+    ParameterStore store;
+    QString error;
+    QVERIFY2(store.loadSeed(kSeed, &error), qPrintable(error));
+    QVERIFY2(store.applyOverlay(R"(system version = v2.20.0
+new one = 1
+[config other]
+camera flash_intensity c1 = 6
+[config third]
+config desc = "Third"
+)", &error), qPrintable(error));
+    // A line of the overlay replaces the seed's, writability included; the rest stays.
+    QCOMPARE(store.value("system version").value_or("?"), QByteArray("v2.20.0"));
+    QVERIFY(!store.isReadOnly("system version"));
+    QCOMPARE(store.value("system hostname").value_or("?"), QByteArray("box @ADDRESS@"));
+    QCOMPARE(store.value("new one").value_or("?"), QByteArray("1"));
+    QCOMPARE(store.configurationValue("other", "camera flash_intensity c01").value_or("?"), QByteArray("6"));
+    QCOMPARE(store.configurationValue("other", "config desc").value_or("?"), QByteArray("\"Other\""));
+    QCOMPARE(store.configurationValue("standard", "camera flash_intensity c01").value_or("?"), QByteArray("8"));
+    QCOMPARE(store.configurationIds(), (QList<QByteArray>{"standard", "other", "third"}));
+
+    // A bad overlay changes nothing.
+    QVERIFY(!store.applyOverlay("system version = v3.0.0\n[body b01]\n", &error));
+    QVERIFY2(error.startsWith("seed line 2: unknown section"), qPrintable(error));
+    QCOMPARE(store.value("system version").value_or("?"), QByteArray("v2.20.0"));
 }
 
 void TestSimCore::setSplitsParameterAndValue_data()

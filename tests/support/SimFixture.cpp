@@ -29,6 +29,9 @@ QString nextAddress()
 #ifndef ORVENA_SIM_DEFAULT_PATH
 #define ORVENA_SIM_DEFAULT_PATH ""
 #endif
+#ifndef ORVENA_SIM_DEMO_OVERLAY
+#define ORVENA_SIM_DEMO_OVERLAY ""
+#endif
 
 } // namespace
 
@@ -58,6 +61,11 @@ QString SimFixture::simPath() const
             return QFileInfo(c).absoluteFilePath();
     }
     return QString();
+}
+
+QStringList SimFixture::demoArgs()
+{
+    return {QStringLiteral("--overlay"), QStringLiteral(ORVENA_SIM_DEMO_OVERLAY)};
 }
 
 bool SimFixture::start(const QStringList &extraArgs)
@@ -259,6 +267,22 @@ QStringList SimFixture::receivedLines(const QString &transport)
     QStringList out;
     for (const auto &e : receivedLinesTimed(transport))
         out.append(e.second);
+    return out;
+}
+
+QStringList SimFixture::refusals()
+{
+    QStringList out;
+    for (const QString &l : request("refusals", true)) {
+        if (l.startsWith(QLatin1String("err "))) {   // no sim, no reply: not an empty list
+            out.append(l);
+            continue;
+        }
+        const int a = l.indexOf(' ');
+        const int b = a < 0 ? -1 : l.indexOf(' ', a + 1);
+        if (b >= 0)
+            out.append(l.mid(b + 1));
+    }
     return out;
 }
 

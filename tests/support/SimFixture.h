@@ -21,6 +21,8 @@ public:
     // Fresh 127.0.A.B (unique per process and call; another one when the sim
     // cannot bind), waits for "ready". extraArgs must not hold --address.
     bool start(const QStringList &extraArgs = {});
+    // Extra arguments that make the demo system of scripts/run: its overlay over the default seed.
+    static QStringList demoArgs();
     void stop();
     bool isRunning() const;
 
@@ -39,7 +41,9 @@ public:
     // Lines of one transport ("tcp", "udp", "bcast", "data") in order, without NUL and time.
     QStringList receivedLines(const QString &transport = "tcp");
     QList<QPair<qint64, QString>> receivedLinesTimed(const QString &transport = "tcp");
-    void clearLog();
+    // The error replies the sim sent since its log was cleared, as "<line> => <reply>", in order.
+    QStringList refusals();
+    void clearLog();                     // the received lines and the refusals
     bool pushMessage(const QString &text);
     bool setClockScale(double scale);
     bool setStreamRate(int hz);
