@@ -1,37 +1,24 @@
 #ifndef CAMERASETTINGSMODULE_H
 #define CAMERASETTINGSMODULE_H
 
-#include "ModuleInterface.h"
+#include "ModuleBase.h"
 
 #include <QObject>
 
-class BackendVersions;
-class IOManager;
-
 // The plug-in's module: one menu action, "C&ameras" in "&Settings", that
 // opens the camera settings dialog.
-class CameraSettingsModule : public QObject, public ModuleInterface
+class CameraSettingsModule : public QObject, public ModuleBase
 {
     Q_OBJECT
     Q_PLUGIN_METADATA(IID ModuleInterface_iid)
     Q_INTERFACES(ModuleInterface)
 public:
-    CameraSettingsModule();
-    ~CameraSettingsModule() override;
+    CameraSettingsModule() : ModuleBase(&staticMetaObject, QT_TR_NOOP("GUI Camera Settings"), 1, 9, 4) {}
 
     void about_to_exit_module() override;
-    void exit_module() override;
-    QString get_module_name() const override;
-    QString get_module_version() const override;
     QList<_GuiElement *> get_gui_elements() override;
-    void set_param(QString name, QVariant value) override;
 
-    QWidget *moduleParent = nullptr;
-    QList<_GuiElement *> guiElements;
     _GuiElement guiElement;
-    IOManager *ioManager = nullptr;
-    BackendVersions *backendVersions = nullptr;
-    bool observerMode = false;
 };
 
 #endif

@@ -1,37 +1,23 @@
 #ifndef CASCADEDSYSTEMMODULE_H
 #define CASCADEDSYSTEMMODULE_H
 
-#include "ModuleInterface.h"
+#include "ModuleBase.h"
 
 #include <QObject>
 
-class BackendVersions;
-class IOManager;
-
 // The plug-in's module: "&Cascaded System" in "&Settings", which opens the
 // cascaded system settings dialog; nothing on the all-in-one model.
-class CascadedSystemModule : public QObject, public ModuleInterface
+class CascadedSystemModule : public QObject, public ModuleBase
 {
     Q_OBJECT
     Q_PLUGIN_METADATA(IID ModuleInterface_iid)
     Q_INTERFACES(ModuleInterface)
 public:
-    CascadedSystemModule();
-    ~CascadedSystemModule() override;
+    CascadedSystemModule() : ModuleBase(&staticMetaObject, QT_TR_NOOP("GUI Cascaded System"), 1, 0, 7) {}
 
-    void about_to_exit_module() override;
-    void exit_module() override;
-    QString get_module_name() const override;
-    QString get_module_version() const override;
     QList<_GuiElement *> get_gui_elements() override;
-    void set_param(QString name, QVariant value) override;
 
-    QWidget *mainWindow = nullptr;
-    QList<_GuiElement *> guiElements;
     _GuiElement guiElement;
-    IOManager *ioManager = nullptr;
-    BackendVersions *backendVersions = nullptr;
-    bool observerMode = false;
 };
 
 #endif

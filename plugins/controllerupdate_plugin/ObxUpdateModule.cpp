@@ -1,51 +1,16 @@
 #include "ObxUpdateModule.h"
 
-#include <QAction>
 #include <QTimer>
-#include <QWidget>
 
-#include "ModuleTypes.h"
 #include "NewFeatureDialog.h"
 #include "ObxAppDir.h"
 #include "ObxModuleServer.h"
 #include "ObxUpdateWizard.h"
 #include "ObxVersion.h"
 
-ObxUpdateModule::ObxUpdateModule()
-    : mainWindow(nullptr),
-      ioManager(nullptr),
-      backendVersions(nullptr),
-      observerMode(false),
-      updateWizard(nullptr),
-      newFeatureDialog(nullptr)
+ObxUpdateModule::ObxUpdateModule() : ModuleBase(&staticMetaObject, QT_TR_NOOP("GUI Controller Update"), 1, 1, 9)
 {
     registerModuleTypes();
-}
-
-ObxUpdateModule::~ObxUpdateModule() = default;
-
-QString ObxUpdateModule::get_module_name() const
-{
-    return tr("GUI Controller Update");
-}
-
-QString ObxUpdateModule::get_module_version() const
-{
-    return QStringLiteral("v%1.%2.%3").arg(1).arg(1).arg(9);
-}
-
-void ObxUpdateModule::set_param(QString name, QVariant value)
-{
-    if (name == QLatin1String("CommandManager")) {
-        ioManager = value.userType() == qMetaTypeId<IOManager *>() ? value.value<IOManager *>() : nullptr;
-    } else if (name == QLatin1String("ModuleParent")) {
-        mainWindow = value.value<QWidget *>();
-    } else if (name == QLatin1String("BackendVersions")) {
-        backendVersions = value.userType() == qMetaTypeId<BackendVersions *>() ? value.value<BackendVersions *>()
-                                                                                : nullptr;
-    } else if (name == QLatin1String("ObserverMode")) {
-        observerMode = value.toBool();
-    }
 }
 
 QList<_GuiElement *> ObxUpdateModule::get_gui_elements()
@@ -53,35 +18,20 @@ QList<_GuiElement *> ObxUpdateModule::get_gui_elements()
     if (!guiElements.isEmpty())
         return guiElements;
 
-    newFeatureDialog = new NewFeatureDialog(mainWindow, backendVersions);
-    whatsNewElement.widget = newFeatureDialog;
-    whatsNewElement.menu_name = tr("&About");
-    whatsNewElement.menu_order = 700;
-    QAction *whatsNew = new QAction(tr("Wh&at's New?"), this);
-    whatsNew->setStatusTip(tr("Get to know new features for the current version"));
-    whatsNew->setWhatsThis(tr("Get to know new features for the current version"));
+    newFeatureDialog = new NewFeatureDialog(moduleParent, backendVersions);
+    QAction *whatsNew = newMenuAction(this, tr("Wh&at's New?"), tr("Get to know new features for the current version"),
+                                      tr("Get to know new features for the current version"));
     connect(whatsNew, &QAction::triggered, newFeatureDialog, &NewFeatureDialog::update_and_exec);
-    whatsNewElement.action = whatsNew;
-    whatsNewElement.menu_position = 730;
-    whatsNewElement.enabled_during_measurement = 1;
-    guiElements.append(&whatsNewElement);
+    guiElements.append(fillGuiElement(whatsNewElement, whatsNew, 730, tr("&About"), 700, newFeatureDialog, 1));
 
     if (observerMode)
         return guiElements;
 
-    updateWizard = new ObxUpdateWizard(ioManager, mainWindow, backendVersions, get_module_version(),
+    updateWizard = new ObxUpdateWizard(ioManager, moduleParent, backendVersions, get_module_version(),
                                        newFeatureDialog);
-    updateElement.widget = updateWizard;
-    updateElement.menu_name = tr("&Tools");
-    updateElement.menu_order = 500;
-    updateElement.menu_position = 110;
-    updateElement.enabled_during_measurement = 0;
-    QAction *update = new QAction(tr("&Controller update"), this);
-    update->setStatusTip(tr("Open the assistant for Controller updates"));
-    update->setWhatsThis(tr("The assistant for Controller updates"));
-    connect(update, &QAction::triggered, updateWizard, &ObxUpdateWizard::update_and_exec);
-    updateElement.action = update;
-    guiElements.append(&updateElement);
+    QAction *update = newMenuAction(this, tr("&Controller update"), tr("Open the assistant for Controller updates"),
+                                    tr("The assistant for Controller updates"));
+    guiElements.append(fillDialogElement(updateElement, update, 110, tr("&Tools"), 500, updateWizard));
 
     if (controllerIsUpToDate() && camerasUpToDate()) {
         QTimer::singleShot(500, updateWizard, &ObxUpdateWizard::on_timer_show_new_feature);
@@ -102,13 +52,9 @@ void ObxUpdateModule::about_to_exit_module()
 
 void ObxUpdateModule::exit_module()
 {
-    delete newFeatureDialog;
+    ModuleBase::exit_module();
     newFeatureDialog = nullptr;
-    whatsNewElement.widget = nullptr;
-    delete updateWizard;
     updateWizard = nullptr;
-    updateElement.widget = nullptr;
-    guiElements.clear();
 }
 
 bool ObxUpdateModule::controllerIsUpToDate()

@@ -1,20 +1,16 @@
 #ifndef OBXUPDATEMODULE_H
 #define OBXUPDATEMODULE_H
 
-#include <QList>
 #include <QObject>
 
-#include "ModuleInterface.h"
+#include "ModuleBase.h"
 
-class IOManager;
 class NewFeatureDialog;
 class ObxUpdateWizard;
-class QWidget;
-struct BackendVersions;
 
 // The controller update plug-in: "Wh&at's New?" and "&Controller update",
 // and the start-up check that opens the assistant when something is outdated.
-class ObxUpdateModule : public QObject, public ModuleInterface
+class ObxUpdateModule : public QObject, public ModuleBase
 {
     Q_OBJECT
     Q_PLUGIN_METADATA(IID ModuleInterface_iid)
@@ -22,14 +18,10 @@ class ObxUpdateModule : public QObject, public ModuleInterface
 
 public:
     ObxUpdateModule();
-    ~ObxUpdateModule() override;
 
     void about_to_exit_module() override;
     void exit_module() override;
-    QString get_module_name() const override;
-    QString get_module_version() const override;
     QList<_GuiElement *> get_gui_elements() override;
-    void set_param(QString name, QVariant value) override;
 
     bool controllerIsUpToDate();
     bool camerasUpToDate();
@@ -39,15 +31,10 @@ public:
     NewFeatureDialog *whatsNewDialog() const { return newFeatureDialog; }
 
 private:
-    QWidget *mainWindow;
-    QList<_GuiElement *> guiElements;
     _GuiElement updateElement;
     _GuiElement whatsNewElement;
-    IOManager *ioManager;
-    BackendVersions *backendVersions;
-    bool observerMode;
-    ObxUpdateWizard *updateWizard;
-    NewFeatureDialog *newFeatureDialog;
+    ObxUpdateWizard *updateWizard = nullptr;
+    NewFeatureDialog *newFeatureDialog = nullptr;
 };
 
 #endif

@@ -1,83 +1,39 @@
 #include "Fingertracking2GModule.h"
 
-#include <QAction>
-#include <QDockWidget>
-
 #include "CalibrationDlg.h"
 #include "FingertrackingAdministrationDlg.h"
 #include "FingertrackingDataDisplay.h"
-#include "ModuleParams.h"
-
-Fingertracking2GModule::Fingertracking2GModule() = default;
-
-Fingertracking2GModule::~Fingertracking2GModule() = default;
-
-QString Fingertracking2GModule::get_module_name() const
-{
-    return tr("GUI Fingertracking");
-}
-
-QString Fingertracking2GModule::get_module_version() const
-{
-    return QStringLiteral("v%1.%2.%3").arg(2).arg(2).arg(3);
-}
-
-void Fingertracking2GModule::set_param(QString name, QVariant value)
-{
-    storeModuleParam(name, value, link, parentWindow, versions, observerMode);
-}
 
 QList<_GuiElement *> Fingertracking2GModule::get_gui_elements()
 {
-    if (!elements.isEmpty())
-        return elements;
-    if (versions && versions->model == QLatin1String("VELOQUBE"))
-        return elements;
+    if (!guiElements.isEmpty())
+        return guiElements;
+    if (backendVersions && backendVersions->model == QLatin1String("VELOQUBE"))
+        return guiElements;
 
     if (!observerMode) {
-        auto *admin = new FingertrackingAdministrationDlg(link, parentWindow, versions);
-        settingsRecord.widget = admin;
-        settingsRecord.menu_name = tr("&Settings");
-        settingsRecord.menu_order = 200;
-        settingsRecord.menu_position = 621;
-        settingsRecord.enabled_during_measurement = 0;
-        auto *settings = new QAction(tr("F&ingertracking"), this);
-        settings->setShortcut(QKeySequence(tr("F4")));
-        settings->setStatusTip(tr("Open the Fingertracking administration"));
-        settings->setWhatsThis(tr("Open the Fingertracking administration"));
+        auto *admin = new FingertrackingAdministrationDlg(ioManager, moduleParent, backendVersions);
+        QAction *settings = newMenuAction(this, tr("F&ingertracking"), tr("Open the Fingertracking administration"),
+                                          tr("Open the Fingertracking administration"), QKeySequence(tr("F4")));
         connect(settings, &QAction::triggered, admin, &FingertrackingAdministrationDlg::update_and_exec_page_settings);
-        settingsRecord.action = settings;
-        elements.append(&settingsRecord);
+        guiElements.append(fillGuiElement(settingsRecord, settings, 621, tr("&Settings"), 200, admin, 0));
 
-        calibrationRecord.widget = new CalibrationDlg(link, parentWindow, versions);
-        calibrationRecord.menu_name = tr("&Calibration");
-        calibrationRecord.menu_order = 300;
-        calibrationRecord.menu_position = 721;
-        calibrationRecord.enabled_during_measurement = 0;
-        auto *calibration = new QAction(tr("F&ingertracking"), this);
-        calibration->setStatusTip(tr("Perform the Fingertracking calibration"));
-        calibration->setWhatsThis(tr("Perform the Fingertracking calibration"));
+        auto *calibrationDlg = new CalibrationDlg(ioManager, moduleParent, backendVersions);
+        QAction *calibration = newMenuAction(this, tr("F&ingertracking"), tr("Perform the Fingertracking calibration"),
+                                             tr("Perform the Fingertracking calibration"));
         connect(calibration, &QAction::triggered, admin,
                 &FingertrackingAdministrationDlg::update_and_exec_page_calibration);
-        calibrationRecord.action = calibration;
-        elements.append(&calibrationRecord);
+        guiElements.append(fillGuiElement(calibrationRecord, calibration, 721, tr("&Calibration"), 300,
+                                          calibrationDlg, 0));
     }
 
-    auto *display = new FingertrackingDataDisplay(link, parentWindow, versions, get_module_version());
-    auto *dock = new QDockWidget(tr("Fingertracking Display"), parentWindow);
-    dock->setWidget(display);
-    displayRecord.widget = dock;
-    displayRecord.menu_name = tr("&Display");
-    displayRecord.menu_order = 400;
-    displayRecord.menu_position = 6201;
-    displayRecord.enabled_during_measurement = 1;
-    QAction *toggle = dock->toggleViewAction();
-    toggle->setText(tr("F&ingertracking"));
-    toggle->setStatusTip(tr("Show the Fingertracking tracking data"));
-    toggle->setWhatsThis(tr("Show the Fingertracking tracking data"));
-    displayRecord.action = toggle;
-    elements.append(&displayRecord);
-    return elements;
+    auto *display = new FingertrackingDataDisplay(ioManager, moduleParent, backendVersions, get_module_version());
+    QDockWidget *dock = newDisplayDock(tr("Fingertracking Display"), moduleParent, display);
+    QAction *toggle = describeAction(dock->toggleViewAction(), tr("F&ingertracking"),
+                                     tr("Show the Fingertracking tracking data"),
+                                     tr("Show the Fingertracking tracking data"));
+    guiElements.append(fillGuiElement(displayRecord, toggle, 6201, tr("&Display"), 400, dock, 1));
+    return guiElements;
 }
 
 void Fingertracking2GModule::about_to_exit_module()
@@ -89,11 +45,12 @@ void Fingertracking2GModule::about_to_exit_module()
         display->about_to_exit();
 }
 
+// The administration dialog is left to its parent window.
 void Fingertracking2GModule::exit_module()
 {
     delete calibrationRecord.widget;
     calibrationRecord.widget = nullptr;
     delete displayRecord.widget;
     displayRecord.widget = nullptr;
-    elements.clear();
+    guiElements.clear();
 }

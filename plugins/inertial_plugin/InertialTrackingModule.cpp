@@ -4,77 +4,35 @@
 #include "InertialCalibrationDlg.h"
 #include "InertialSettingsDlg.h"
 #include "InertialStatusBar.h"
-#include "ModuleParams.h"
-
-#include <QAction>
-
-InertialTrackingModule::InertialTrackingModule() = default;
-
-InertialTrackingModule::~InertialTrackingModule() = default;
-
-QString InertialTrackingModule::get_module_name() const
-{
-    return tr("GUI Inertial Tracking");
-}
-
-QString InertialTrackingModule::get_module_version() const
-{
-    return QStringLiteral("v%1.%2.%3").arg(1).arg(3).arg(1);
-}
-
-void InertialTrackingModule::set_param(QString name, QVariant value)
-{
-    // Observer mode changes nothing in this plug-in.
-    bool observerMode = false;
-    storeModuleParam(name, value, io_manager, module_parent, backend_versions, observerMode);
-}
-
-void InertialTrackingModule::fillMenuElement(_GuiElement &element, QWidget *dialog, const QString &text,
-                                             const QString &tip, const QString &menu, int position, int order)
-{
-    element.widget = dialog;
-    element.menu_name = menu;
-    element.menu_position = position;
-    element.menu_order = order;
-    element.enabled_during_measurement = 0;
-    auto *action = new QAction(text, this);
-    action->setStatusTip(tip);
-    action->setWhatsThis(tip);
-    element.action = action;
-}
 
 QList<_GuiElement *> InertialTrackingModule::get_gui_elements()
 {
-    if (!gui_elements.isEmpty())
-        return gui_elements;
+    if (!guiElements.isEmpty())
+        return guiElements;
 
     // The dialogs only keep their arguments here; they talk to the Controller
     // when the operator opens them.
-    auto *settings = new InertialSettingsDlg(io_manager, module_parent, backend_versions);
-    fillMenuElement(element_settings, settings, tr("In&ertial Sensor"), tr("Change the Inertial Sensor settings"),
-                    tr("&Settings"), 522, 200);
-    connect(element_settings.action, &QAction::triggered, settings, &InertialSettingsDlg::update_and_exec);
+    auto *settings = new InertialSettingsDlg(ioManager, moduleParent, backendVersions);
+    const QString settingsTip = tr("Change the Inertial Sensor settings");
+    fillDialogElement(element_settings, newMenuAction(this, tr("In&ertial Sensor"), settingsTip, settingsTip), 522,
+                      tr("&Settings"), 200, settings);
 
-    auto *hybrid = new HybridBodyCalibrationDlg(io_manager, module_parent, backend_versions);
-    fillMenuElement(element_hybrid_body, hybrid, tr("&Hybrid Body"), tr("Calibrate a Hybrid Body"),
-                    tr("&Calibration"), 720, 300);
-    connect(element_hybrid_body.action, &QAction::triggered, hybrid, &HybridBodyCalibrationDlg::update_and_exec);
+    auto *hybrid = new HybridBodyCalibrationDlg(ioManager, moduleParent, backendVersions);
+    const QString hybridTip = tr("Calibrate a Hybrid Body");
+    fillDialogElement(element_hybrid_body, newMenuAction(this, tr("&Hybrid Body"), hybridTip, hybridTip), 720,
+                      tr("&Calibration"), 300, hybrid);
 
-    auto *gyro = new InertialCalibrationDlg(io_manager, module_parent, backend_versions);
-    fillMenuElement(element_sensor_calibration, gyro, tr("In&ertial Sensor Calibration"),
-                    tr("Calibrate a inertial sensor"), tr("&Calibration"), 420, 300);
-    connect(element_sensor_calibration.action, &QAction::triggered, gyro, &InertialCalibrationDlg::update_and_exec);
+    auto *gyro = new InertialCalibrationDlg(ioManager, moduleParent, backendVersions);
+    const QString gyroTip = tr("Calibrate a inertial sensor");
+    fillDialogElement(element_sensor_calibration,
+                      newMenuAction(this, tr("In&ertial Sensor Calibration"), gyroTip, gyroTip), 420,
+                      tr("&Calibration"), 300, gyro);
 
-    element_status_bar.action = nullptr;
-    element_status_bar.menu_name = QString();
-    element_status_bar.menu_position = -1;
-    element_status_bar.menu_order = -1;
-    element_status_bar.enabled_during_measurement = 1;
-    element_status_bar.widget = new InertialStatusBar(io_manager, module_parent, backend_versions);
+    fillGuiElement(element_status_bar, nullptr, -1, QString(), -1,
+                   new InertialStatusBar(ioManager, moduleParent, backendVersions), 1);
 
-    gui_elements.clear();
-    gui_elements << &element_settings << &element_hybrid_body << &element_sensor_calibration << &element_status_bar;
-    return gui_elements;
+    guiElements << &element_settings << &element_hybrid_body << &element_sensor_calibration << &element_status_bar;
+    return guiElements;
 }
 
 void InertialTrackingModule::about_to_exit_module()
@@ -85,13 +43,4 @@ void InertialTrackingModule::about_to_exit_module()
         settings->about_to_exit();
     if (auto *bar = qobject_cast<InertialStatusBar *>(element_status_bar.widget))
         bar->about_to_exit();
-}
-
-void InertialTrackingModule::exit_module()
-{
-    for (_GuiElement *e : {&element_settings, &element_hybrid_body, &element_sensor_calibration, &element_status_bar}) {
-        delete e->widget;
-        e->widget = nullptr;
-    }
-    gui_elements.clear();
 }

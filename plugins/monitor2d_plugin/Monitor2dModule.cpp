@@ -1,68 +1,41 @@
 #include "Monitor2dModule.h"
 
-#include "ModuleTypes.h"
 #include "MonitorModeMaster.h"
 #include "StartReflexScanWidget.h"
 
-#include <QAction>
-#include <QDockWidget>
-#include <QWidget>
-
-Monitor2dModule::Monitor2dModule() = default;
-
-Monitor2dModule::~Monitor2dModule() = default;
-
-QString Monitor2dModule::get_module_name() const
-{
-    return tr("GUI Monitor 2DOF");
-}
-
-QString Monitor2dModule::get_module_version() const
-{
-    return QStringLiteral("v%1.%2.%3").arg(2).arg(3).arg(1);
-}
-
+// A value of another type leaves the one set before.
 void Monitor2dModule::set_param(QString name, QVariant value)
 {
     registerModuleTypes();
     if (name == QLatin1String("CommandManager")) {
         if (value.canConvert<IOManager *>())
-            io = value.value<IOManager *>();
+            ioManager = value.value<IOManager *>();
     } else if (name == QLatin1String("ModuleParent")) {
-        main_window = value.value<QWidget *>();
+        moduleParent = value.value<QWidget *>();
     } else if (name == QLatin1String("BackendVersions")) {
         if (value.canConvert<BackendVersions *>())
-            versions = value.value<BackendVersions *>();
+            backendVersions = value.value<BackendVersions *>();
     } else if (name == QLatin1String("ObserverMode")) {
         if (value.type() == QVariant::Bool)
-            observer_mode = value.toBool();
+            observerMode = value.toBool();
     }
 }
 
 QList<_GuiElement *> Monitor2dModule::get_gui_elements()
 {
-    if (!elements.isEmpty())
-        return elements;
-    if (!observer_mode) {
-        scan_widget = new StartReflexScanWidget(io, versions, main_window);
-        scan_element.action = scan_widget->getMenuAction();
-        scan_element.menu_position = 410;
-        scan_element.menu_name = tr("&Calibration");
-        scan_element.menu_order = 300;
-        scan_element.widget = scan_widget;
-        scan_element.enabled_during_measurement = 1;
-        elements.append(&scan_element);
+    if (!guiElements.isEmpty())
+        return guiElements;
+    if (!observerMode) {
+        scan_widget = new StartReflexScanWidget(ioManager, backendVersions, moduleParent);
+        guiElements.append(fillGuiElement(scan_element, scan_widget->getMenuAction(), 410, tr("&Calibration"), 300,
+                                          scan_widget, 1));
     }
-    master = new MonitorModeMaster(io, main_window, versions, scan_widget, get_module_version());
-    display_element.action = master->getMenuAction();
-    display_element.menu_position = 520;
-    display_element.menu_name = tr("&Display");
-    display_element.menu_order = 400;
-    display_element.widget = master->getDockWidgetMostActive();
-    display_element.enabled_during_measurement = 1;
-    elements.append(&display_element);
+    master = new MonitorModeMaster(ioManager, moduleParent, backendVersions, scan_widget, get_module_version());
+    QAction *action = master->getMenuAction();
+    guiElements.append(fillGuiElement(display_element, action, 520, tr("&Display"), 400,
+                                      master->getDockWidgetMostActive(), 1));
     master->updateMonitor();
-    return elements;
+    return guiElements;
 }
 
 void Monitor2dModule::about_to_exit_module()
@@ -83,5 +56,5 @@ void Monitor2dModule::exit_module()
     master = nullptr;
     display_element.action = nullptr;
     display_element.widget = nullptr;
-    elements.clear();
+    guiElements.clear();
 }

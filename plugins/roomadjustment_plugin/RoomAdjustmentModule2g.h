@@ -2,33 +2,20 @@
 // in "&Calibration", that opens the room adjustment dialog.
 #pragma once
 
-#include "ModuleInterface.h"
+#include "ModuleBase.h"
 
 #include <QObject>
 
-struct BackendVersions;
-class IOManager;
-
-class RoomAdjustmentModule2g : public QObject, public ModuleInterface
+class RoomAdjustmentModule2g : public QObject, public ModuleBase
 {
     Q_OBJECT
     Q_PLUGIN_METADATA(IID ModuleInterface_iid)
     Q_INTERFACES(ModuleInterface)
 public:
-    RoomAdjustmentModule2g();
-    ~RoomAdjustmentModule2g() override;
+    RoomAdjustmentModule2g() : ModuleBase(&staticMetaObject, QT_TR_NOOP("GUI Room Adjustment"), 2, 0, 5) {}
 
-    QString get_module_name() const override;
-    QString get_module_version() const override;
     QList<_GuiElement *> get_gui_elements() override;
-    void set_param(QString name, QVariant value) override;
     void about_to_exit_module() override;
-    void exit_module() override;
 
-    QWidget *moduleParent = nullptr;
-    QList<_GuiElement *> guiElements;
     _GuiElement guiElement;
-    IOManager *ioManager = nullptr;
-    BackendVersions *backendVersions = nullptr;
-    bool observerMode = false;
 };

@@ -1,37 +1,24 @@
 #ifndef ROOMCALMODULE_H
 #define ROOMCALMODULE_H
 
-#include "ModuleInterface.h"
+#include "ModuleBase.h"
 
 #include <QObject>
 
-class BackendVersions;
-class IOManager;
-
 // The plug-in's module: one menu action, "&Room" in "&Calibration", that
 // opens the room calibration dialog.
-class RoomCalModule : public QObject, public ModuleInterface
+class RoomCalModule : public QObject, public ModuleBase
 {
     Q_OBJECT
     Q_PLUGIN_METADATA(IID ModuleInterface_iid)
     Q_INTERFACES(ModuleInterface)
 public:
-    RoomCalModule();
-    ~RoomCalModule() override;
+    RoomCalModule() : ModuleBase(&staticMetaObject, QT_TR_NOOP("GUI Room Calibration"), 1, 4, 0) {}
 
     void about_to_exit_module() override;
-    void exit_module() override;
-    QString get_module_name() const override;
-    QString get_module_version() const override;
     QList<_GuiElement *> get_gui_elements() override;
-    void set_param(QString name, QVariant value) override;
 
-    QWidget *moduleParent = nullptr;
     _GuiElement guiElement;
-    IOManager *ioManager = nullptr;
-    BackendVersions *backendVersions = nullptr;
-    bool observerMode = false;
-    QList<_GuiElement *> guiElements;
 };
 
 #endif

@@ -1,36 +1,23 @@
 #ifndef SYNCCARDSETTINGSMODULE_H
 #define SYNCCARDSETTINGSMODULE_H
 
-#include "ModuleInterface.h"
+#include "ModuleBase.h"
 
 #include <QObject>
 
-class BackendVersions;
-class IOManager;
-
 // The plug-in's module: "&Synccard" in "&Settings", which opens the sync card dialog.
-class SynccardSettingsModule : public QObject, public ModuleInterface
+class SynccardSettingsModule : public QObject, public ModuleBase
 {
     Q_OBJECT
     Q_PLUGIN_METADATA(IID ModuleInterface_iid)
     Q_INTERFACES(ModuleInterface)
 public:
-    SynccardSettingsModule();
-    ~SynccardSettingsModule() override;
+    SynccardSettingsModule() : ModuleBase(&staticMetaObject, QT_TR_NOOP("GUI Synccard Settings"), 1, 2, 3) {}
 
-    void about_to_exit_module() override;
-    void exit_module() override;
-    QString get_module_name() const override;
-    QString get_module_version() const override;
     QList<_GuiElement *> get_gui_elements() override;
-    void set_param(QString name, QVariant value) override;
 
-    QWidget *parentWidget = nullptr;
-    QList<_GuiElement *> guiElements;
+    QWidget *&parentWidget = moduleParent; // the parent's former name
     _GuiElement guiElement;
-    IOManager *ioManager = nullptr;
-    BackendVersions *backendVersions = nullptr;
-    bool observerMode = false;
 };
 
 #endif

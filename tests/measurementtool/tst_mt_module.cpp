@@ -18,6 +18,8 @@ private slots:
     void offering_data();
     void offering();
     void observerModeOffersTheDisplayOnly();
+    void observerModeOnlyFromABool_data();
+    void observerModeOnlyFromABool();
     void elementsAreBuiltOnce();
     void exitTwiceDeletesOnce();
     void nameAndVersion();
@@ -110,6 +112,29 @@ void TestMtModule::observerModeOffersTheDisplayOnly()
     QVERIFY(!m.settingsDialog());
     QVERIFY(!m.calibrationDialog());
     QVERIFY(window.findChildren<QDialog *>().isEmpty());
+    m.exit_module();
+}
+
+void TestMtModule::observerModeOnlyFromABool_data()
+{
+    QTest::addColumn<QVariant>("observer");
+    QTest::addColumn<int>("elements");
+    QTest::newRow("bool true") << QVariant(true) << 1;
+    QTest::newRow("bool false") << QVariant(false) << 3;
+    QTest::newRow("int 1") << QVariant(1) << 3;
+    QTest::newRow("text true") << QVariant(QStringLiteral("true")) << 3;
+}
+
+void TestMtModule::observerModeOnlyFromABool()
+{
+    QFETCH(QVariant, observer);
+    QFETCH(int, elements);
+    QMainWindow window;
+    BackendVersions versions;
+    MeasurementToolModule m;
+    configure(m, &window, &versions, false);
+    m.set_param("ObserverMode", observer);
+    QCOMPARE(m.get_gui_elements().size(), elements);
     m.exit_module();
 }
 

@@ -14,6 +14,8 @@ class TestPmModule : public QObject
 private slots:
     void offering_data();
     void offering();
+    void observerModeOnlyFromABool_data();
+    void observerModeOnlyFromABool();
     void builtOnceAndExitTwice();
 };
 
@@ -64,6 +66,30 @@ void TestPmModule::offering()
     QCOMPARE(m.get_module_name(), QString("GUI Measurement Tool demo"));
     QCOMPARE(m.get_module_version(), QString("v1.2.2"));
     m.about_to_exit_module();
+    m.exit_module();
+}
+
+void TestPmModule::observerModeOnlyFromABool_data()
+{
+    QTest::addColumn<QVariant>("observer");
+    QTest::addColumn<int>("elements");
+    QTest::newRow("bool true") << QVariant(true) << 0;
+    QTest::newRow("int 1") << QVariant(1) << 1;
+    QTest::newRow("text true") << QVariant(QStringLiteral("true")) << 1;
+}
+
+void TestPmModule::observerModeOnlyFromABool()
+{
+    QFETCH(QVariant, observer);
+    QFETCH(int, elements);
+    registerModuleTypes();
+    QMainWindow window;
+    BackendVersions versions;
+    MeasureModule m;
+    m.set_param("ModuleParent", QVariant::fromValue<QWidget *>(&window));
+    m.set_param("BackendVersions", QVariant::fromValue<BackendVersions *>(&versions));
+    m.set_param("ObserverMode", observer);
+    QCOMPARE(m.get_gui_elements().size(), elements);
     m.exit_module();
 }
 

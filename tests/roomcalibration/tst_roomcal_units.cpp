@@ -18,6 +18,8 @@ class TestRoomCalUnits : public QObject
 private slots:
     void moduleElement();
     void moduleObserverMode();
+    void moduleObserverModeConverts_data();
+    void moduleObserverModeConverts();
     void moduleExitBeforeElements();
     void receiverTexts_data();
     void receiverTexts();
@@ -75,6 +77,26 @@ void TestRoomCalUnits::moduleObserverMode()
     // A value that does not convert leaves observer mode off.
     module.set_param("ObserverMode", QVariant::fromValue<QObject *>(nullptr));
     QCOMPARE(module.observerMode, false);
+}
+
+void TestRoomCalUnits::moduleObserverModeConverts_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<bool>("observer");
+    QTest::newRow("int 1") << QVariant(1) << true;
+    QTest::newRow("int 0") << QVariant(0) << false;
+    QTest::newRow("text true") << QVariant(QStringLiteral("true")) << true;
+    QTest::newRow("text false") << QVariant(QStringLiteral("false")) << false;
+}
+
+// Unlike the measurement tool's, this module takes any value that converts.
+void TestRoomCalUnits::moduleObserverModeConverts()
+{
+    QFETCH(QVariant, value);
+    QFETCH(bool, observer);
+    RoomCalModule module;
+    module.set_param("ObserverMode", value);
+    QCOMPARE(module.observerMode, observer);
 }
 
 void TestRoomCalUnits::moduleExitBeforeElements()
