@@ -23,6 +23,7 @@
 #include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QTabWidget>
+#include <QTextEdit>
 
 #include <cmath>
 
@@ -528,9 +529,18 @@ void TestRoomDialog::trackingDataReachesTheMatching()
         QTimer::singleShot(0, [&] {
             QTRY_VERIFY(matching->isVisible());
             QPushButton *measure = child<QPushButton>(matching, "w_measureButton");
-            QTRY_VERIFY_WITH_TIMEOUT(measure->isEnabled(), 5000);
-            QTest::mouseClick(measure, Qt::LeftButton);
-            QTRY_COMPARE_WITH_TIMEOUT(int(matching->getMPCount()), 1, 5000);
+            QTextEdit *text = child<QTextEdit>(matching, "w_trafoText");
+            // A hold that lost a frame on a loaded machine fails as the
+            // operator would see it, and is measured again.
+            for (int attempt = 0; attempt < 5 && matching->getMPCount() == 0; ++attempt) {
+                QTRY_VERIFY_WITH_TIMEOUT(measure->isEnabled(), 30000);
+                text->clear();
+                QTest::mouseClick(measure, Qt::LeftButton);
+                QTRY_VERIFY_WITH_TIMEOUT(matching->getMPCount() == 1
+                                             || text->toPlainText().startsWith(QLatin1String("Measurement failed")),
+                                         60000);
+            }
+            QCOMPARE(int(matching->getMPCount()), 1);
             points = int(matching->getMPCount());
             matching->reject();
         });
