@@ -773,7 +773,7 @@ void TestSim::logOrderAndTransport()
     // A refusal over UDP, and one a test asked for, are kept too.
     QVERIFY(sim_.fault("error orvena2 err -3 \"busy\" @ orvena2 get system hostname"));
     u.writeDatagram(QByteArray("orvena2 get system hostname", 28), QHostAddress(sim_.address()), sim_.port());
-    QCOMPARE(nextDatagram(u).data(), QByteArray("orvena2 err -3 \"busy\"", 23));
+    QCOMPARE(nextDatagram(u).data(), QByteArray("orvena2 err -3 \"busy\"", 22));
     QCOMPARE(sim_.refusals(), QStringList{"orvena2 get system hostname => orvena2 err -3 \"busy\""});
 }
 
