@@ -6,8 +6,10 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
+#include <QTimer>
 
 #include <cstdio>
+#include <unistd.h>
 
 #ifndef ORVENA_SIM_SEED_DIR
 #define ORVENA_SIM_SEED_DIR "seeds"
@@ -51,7 +53,8 @@ int main(int argc, char **argv)
     const QCommandLineOption logOpt("log", "Also append every received line to this file.", "file");
     const QCommandLineOption bcastOpt("broadcast-port", "Port of the loopback-broadcast socket (default: the command port).",
                                       "port", "0");
-    parser.addOptions({addressOpt, portOpt, controlOpt, seedOpt, overlayOpt, clockOpt, logOpt, bcastOpt});
+    const QCommandLineOption parentOpt("with-parent", "End when the process that started it ends.");
+    parser.addOptions({addressOpt, portOpt, controlOpt, seedOpt, overlayOpt, clockOpt, logOpt, bcastOpt, parentOpt});
     parser.process(app);
 
     const QHostAddress address(parser.value(addressOpt));
@@ -92,6 +95,17 @@ int main(int argc, char **argv)
         return failWith(2, QString("cannot bind %1").arg(error));
     sim.setDataSenderPort(server.dataPort());
     QObject::connect(&server, &SimServer::quitRequested, &app, [] { QCoreApplication::exit(0); });
+    // A test killed by its time limit cannot stop its stand-in: the stand-in
+    // notices that it was handed to another parent and ends by itself.
+    QTimer parentWatch;
+    if (parser.isSet(parentOpt)) {
+        const pid_t parent = getppid();
+        QObject::connect(&parentWatch, &QTimer::timeout, &app, [parent] {
+            if (getppid() != parent)
+                QCoreApplication::exit(0);
+        });
+        parentWatch.start(250);
+    }
 
     std::printf("orvena2-sim ready %s %u %u\n", address.toString().toLatin1().constData(), unsigned(server.port()),
                 unsigned(server.controlPort()));

@@ -222,7 +222,6 @@ private slots:
         answerer.setFallback("E&xit");
         // Before the front end's version arrives there is nothing to show.
         d.update_and_exec();
-        QTest::qWait(100);   // the answerer sees the dialog close before it opens again
         QVERIFY(plain(d).contains("No new feature available!"));
         QVERIFY(!d.pushButton_show_more->isEnabled());
         d.onSendFEVersion("v2.14.1");

@@ -11,6 +11,8 @@
 #include <QtTest>
 
 #include <cmath>
+#include <csignal>
+#include <sys/types.h>
 
 namespace {
 
@@ -154,6 +156,7 @@ private slots:
     void logOrderAndTransport();
     void twoSimsAtOnce();
     void processExitCodes();
+    void endsWithTheProcessThatStartedIt();
 
 private:
     QByteArray askDefault(const QByteArray &line);
@@ -849,4 +852,41 @@ void TestSim::processExitCodes()
 }
 
 QTEST_GUILESS_MAIN(TestSim)
+// A test killed by its time limit cannot stop its stand-in: with
+// --with-parent the stand-in ends by itself once its parent is gone.
+void TestSim::endsWithTheProcessThatStartedIt()
+{
+    const QString program = sim_.simPath();
+    QVERIFY(!program.isEmpty());
+    SimFixture holder;
+    QVERIFY2(holder.start(), qPrintable(holder.lastError()));
+    const QString address = holder.address();
+    holder.stop();
+
+    // A shell plays the test: it starts the stand-in, tells its pid, and is killed.
+    QProcess shell;
+    shell.start("/bin/sh", {"-c", "\"$0\" --address \"$1\" --with-parent & echo \"pid $!\"; wait", program, address});
+    QVERIFY(shell.waitForStarted(20000));
+    QByteArray out;
+    QDeadlineTimer deadline(20000);
+    while (!out.contains("ready") && !deadline.hasExpired() && shell.waitForReadyRead(1000))
+        out += shell.readAllStandardOutput();
+    const QRegularExpressionMatch m = QRegularExpression("pid (\\d+)").match(QString::fromLatin1(out));
+    QVERIFY2(m.hasMatch() && out.contains("orvena2-sim ready"), out.constData());
+    const pid_t pid = pid_t(m.captured(1).toInt());
+    QCOMPARE(::kill(pid, 0), 0);
+
+    ::kill(pid_t(shell.processId()), SIGKILL);
+    QVERIFY(shell.waitForFinished(20000));
+    // Gone, or a zombie waiting for the one that adopted it.
+    const auto ended = [pid] {
+        QFile stat(QString("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            return true;
+        const QByteArray s = stat.readAll();
+        return s.mid(s.lastIndexOf(')') + 2, 1) == "Z";
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(ended(), 20000);
+}
+
 #include "tst_sim.moc"

@@ -1,11 +1,13 @@
 // The test helpers other suites rely on: answering modal boxes, the temporary
 // HOME and the ordered-subsequence check.
+#include "DialogRun.h"
 #include "ModalAnswerer.h"
 #include "SimFixture.h"
 #include "TempHome.h"
 
 #include <QDir>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -18,7 +20,9 @@ private slots:
     void answersBoxesByButtonText_data();
     void answersBoxesByButtonText();
     void unexpectedBoxIsRejectedNotHung();
-    void answerQueuedLater();
+    void answerIsForTheNextWindow();
+    void windowOpenAtTheStartIsLeftAlone();
+    void formUnderTestIsLeftAlone();
     void fileDialogGetsTypedName();
     void scriptFollowsNestedWindows();
     void classFilterLeavesOtherWindows();
@@ -75,14 +79,108 @@ void TestSupport::unexpectedBoxIsRejectedNotHung()
     QCOMPARE(answerer.titles(), QStringList{"Orvena2"});
 }
 
-void TestSupport::answerQueuedLater()
+// Lets the answerer poll a few times while the active window stays as it
+// is: a machine slow to run the test's next step.
+static void letAnswererPoll()
 {
-    // A box open before its answer is queued gets the answer once it is.
+    QTest::qWait(150);
+}
+
+static QDialog *formWithButtons(QDialog *form, const QStringList &buttons)
+{
+    form->setObjectName("Form");
+    form->setWindowTitle("Form title");
+    new QLabel("Form label", form);
+    int result = 10;
+    for (const QString &text : buttons) {
+        auto *b = new QPushButton(text, form);
+        QObject::connect(b, &QPushButton::clicked, form, [form, result] { form->done(result); });
+        ++result;
+    }
+    return form;
+}
+
+// An answer is for the window the code opens next, never for one already
+// open when it was queued (the form under test, still the active window when
+// the machine is slow): that window is neither recorded nor answered.
+void TestSupport::answerIsForTheNextWindow()
+{
+    QDialog form;
+    formWithButtons(&form, {"No"});
     ModalAnswerer answerer;
-    QMessageBox box(QMessageBox::Question, "Later", "?", QMessageBox::Yes | QMessageBox::No);
-    QTimer::singleShot(200, &answerer, [&] { answerer.answer("No"); });
-    QCOMPARE(box.exec(), int(QMessageBox::No));
-    QCOMPARE(answerer.seen(), 1);
+    int boxResult = -1;
+    QTimer::singleShot(0, &form, [&] {
+        answerer.answer("No");
+        letAnswererPoll();
+        if (!form.isVisible())
+            return;   // the answer went to the form
+        QMessageBox box(QMessageBox::Question, "Sure?", "Really?", QMessageBox::Yes | QMessageBox::No, &form);
+        boxResult = box.exec();
+        form.done(7);
+    });
+    QCOMPARE(form.exec(), 7);
+    QCOMPARE(boxResult, int(QMessageBox::No));
+    QCOMPARE(answerer.titles(), QStringList{"Sure?"});
+    QCOMPARE(answerer.texts(), QStringList{"Really?"});
+    QVERIFY(answerer.problems().isEmpty());
+
+    // A script step may still name such a window.
+    QDialog named;
+    formWithButtons(&named, {"Close"});
+    ModalAnswerer script;
+    QTimer::singleShot(0, &named, [&] {
+        script.answer("Close");
+        script.click("Form", "Close");
+    });
+    QCOMPARE(named.exec(), 10);
+    QVERIFY(script.done());
+}
+
+// A window open when the answerer starts is the test's own, fallback or not.
+void TestSupport::windowOpenAtTheStartIsLeftAlone()
+{
+    QDialog form;
+    formWithButtons(&form, {"Yes"});
+    int boxResult = -1;
+    QStringList titles;
+    QTimer::singleShot(0, &form, [&] {
+        ModalAnswerer answerer;
+        answerer.setFallback("Yes");
+        letAnswererPoll();
+        QMessageBox box(QMessageBox::Question, "Sure?", "Really?", QMessageBox::Yes | QMessageBox::No, &form);
+        boxResult = box.exec();
+        titles = answerer.titles();
+        form.done(7);
+    });
+    QCOMPARE(form.exec(), 7);
+    QCOMPARE(boxResult, int(QMessageBox::Yes));
+    QCOMPARE(titles, QStringList{"Sure?"});
+}
+
+// The form a test runs is left to its runner, however long it takes to
+// settle: another answerer neither records it nor spends its fallback on it.
+void TestSupport::formUnderTestIsLeftAlone()
+{
+    QDialog form;
+    formWithButtons(&form, {"Yes"});
+    ModalAnswerer answerer;
+    answerer.setFallback("Yes");
+    int boxResult = -1;
+    int polls = 0;
+    const int r = runDialogWhileOpen(
+        &form, [&] { return form.exec(); },
+        [&] {
+            QMessageBox box(QMessageBox::Question, "Sure?", "Really?", QMessageBox::Yes | QMessageBox::No, &form);
+            boxResult = box.exec();
+        },
+        [&] {
+            if (polls++ == 0)
+                letAnswererPoll();
+            return polls > 1;
+        });
+    QCOMPARE(r, int(QDialog::Rejected));
+    QCOMPARE(boxResult, int(QMessageBox::Yes));
+    QCOMPARE(answerer.titles(), QStringList{"Sure?"});
 }
 
 void TestSupport::fileDialogGetsTypedName()

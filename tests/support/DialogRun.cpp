@@ -34,6 +34,8 @@ int runDialogWhileOpen(QDialog *dialog, const std::function<int()> &exec,
         }
         return false; // hidden by the actions: its owner may show it again
     });
+    // The form is the test's own: no other answerer records or answers it.
+    const ModalAnswerer::FormUnderTest form(dialog, &runner);
     runner.start(5);
     QTimer watchdog;
     watchdog.setSingleShot(true);

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDialog>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -56,6 +57,23 @@ QAbstractButton *findButton(QWidget *w, const QString &text, bool enabledOnly)
 // one's windows as unexpected.
 QPointer<ModalAnswerer> g_script;
 
+// The forms tests run, each with the one answerer that runs it.
+struct RunForm {
+    QPointer<QWidget> form;
+    const ModalAnswerer *owner;
+};
+QList<RunForm> g_forms;
+
+QList<QWidget *> openWindows()
+{
+    QList<QWidget *> open;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w->isVisible())
+            open << w;
+    }
+    return open;
+}
+
 } // namespace
 
 bool clickButtonByText(QWidget *w, const QString &text)
@@ -84,17 +102,78 @@ ModalAnswerer::~ModalAnswerer() = default;
 
 void ModalAnswerer::answer(const QString &buttonText)
 {
+    leaveOpenWindowsAlone();
     queue_.append(Answer{false, false, buttonText});
 }
 
 void ModalAnswerer::answerWhenEnabled(const QString &buttonText)
 {
+    leaveOpenWindowsAlone();
     queue_.append(Answer{false, true, buttonText});
 }
 
 void ModalAnswerer::answerFile(const QString &fileName)
 {
+    leaveOpenWindowsAlone();
     queue_.append(Answer{true, false, fileName});
+}
+
+// An answer is for a window the code opens next, never for one the test
+// already has open (the form under test may still be the active window).
+void ModalAnswerer::leaveOpenWindowsAlone()
+{
+    for (QWidget *w : openWindows()) {
+        if (!ignored_.contains(w)) {
+            ignored_.append(w);
+            w->installEventFilter(this);
+        }
+    }
+}
+
+bool ModalAnswerer::leftAlone(QWidget *w) const
+{
+    if (ignored_.contains(w))
+        return true;
+    for (const RunForm &f : qAsConst(g_forms)) {
+        if (f.form == w && f.owner != this)
+            return true;
+    }
+    return false;
+}
+
+bool ModalAnswerer::recorded(QWidget *w) const
+{
+    return shownRecorded_.contains(w);
+}
+
+bool ModalAnswerer::eventFilter(QObject *watched, QEvent *event)
+{
+    // Closed: when it opens again, it is a new window.
+    if (event->type() == QEvent::Hide && watched->isWidgetType()) {
+        auto *w = static_cast<QWidget *>(watched);
+        if (w->isWindow()) {
+            shownRecorded_.removeAll(w);
+            ignored_.removeAll(w);
+            if (current_ == w)
+                current_ = nullptr;
+            if (candidate_ == w)
+                candidate_ = nullptr;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+ModalAnswerer::FormUnderTest::FormUnderTest(QWidget *form, const ModalAnswerer *owner) : form_(form)
+{
+    g_forms.append(RunForm{form, owner});
+}
+
+ModalAnswerer::FormUnderTest::~FormUnderTest()
+{
+    for (int i = g_forms.size() - 1; i >= 0; --i) {
+        if (!g_forms.at(i).form || g_forms.at(i).form == form_)
+            g_forms.removeAt(i);
+    }
 }
 
 ModalAnswerer &ModalAnswerer::on(const QString &match, Action action)
@@ -119,6 +198,7 @@ ModalAnswerer &ModalAnswerer::file(const QString &match, const QString &path)
 
 void ModalAnswerer::start(int intervalMs)
 {
+    leaveOpenWindowsAlone();
     timer_.start(intervalMs);
 }
 
@@ -146,6 +226,15 @@ bool ModalAnswerer::waitForSeen(int count, int timeoutMs)
     return seen() >= count;
 }
 
+bool ModalAnswerer::stepMatches(QWidget *w) const
+{
+    // Boxes and file dialogs are told apart by their titles, the forms by
+    // their object names (a form may carry the same title as its boxes).
+    const bool byTitle = qobject_cast<QMessageBox *>(w) || qobject_cast<QFileDialog *>(w);
+    const QString name = byTitle ? w->windowTitle() : w->objectName();
+    return !steps_.isEmpty() && name == steps_.first().match;
+}
+
 bool ModalAnswerer::following() const
 {
     return !script_ || g_script == this;
@@ -153,6 +242,8 @@ bool ModalAnswerer::following() const
 
 void ModalAnswerer::record(QWidget *w)
 {
+    shownRecorded_.append(w);
+    w->installEventFilter(this);
     titles_.append(w->windowTitle());
     texts_.append(describe(w));
     if (auto *box = qobject_cast<QMessageBox *>(w))
@@ -189,6 +280,11 @@ void ModalAnswerer::pollOnce()
     }
     if (!className_.isEmpty() && !w->inherits(className_.constData()))
         return;
+    if (leftAlone(w) && !(script_ && !steps_.isEmpty() && stepMatches(w))) {
+        current_ = nullptr;
+        candidate_ = nullptr;
+        return;
+    }
     // A failed check inside a script step must not leave a window open for ever.
     if (script_ && QTest::currentTestFailed()) {
         reject(w);
@@ -201,16 +297,14 @@ void ModalAnswerer::pollOnce()
             return;
         }
         current_ = w;
+        w->installEventFilter(this);   // to see it close
         settled_ = false;
         firstSight = true;
         since_.restart();
-        // A form a script step handled comes to the front again while the
-        // work it started runs: it is the same window, not a new one.
-        // So is a window of a handler's class with a box over it.
-        bool known = scripted_.contains(w);
-        for (const Seen &s : qAsConst(windows_))
-            known = known || (handler_ && s.widget == w);
-        if (!known)
+        // A window that comes to the front again (a form a script step
+        // handled, while the work it started runs; any window with a box
+        // over it closing) is the same window, not a new one.
+        if (!scripted_.contains(w) && !recorded(w))
             record(w);
     }
     if (settled_) {
@@ -238,11 +332,7 @@ void ModalAnswerer::pollOnce()
     }
 
     if (!steps_.isEmpty()) {
-        // Boxes and file dialogs are told apart by their titles, the forms by
-        // their object names (a form may carry the same title as its boxes).
-        const bool byTitle = qobject_cast<QMessageBox *>(w) || qobject_cast<QFileDialog *>(w);
-        const QString name = byTitle ? w->windowTitle() : w->objectName();
-        if (name == steps_.first().match) {
+        if (stepMatches(w)) {
             const Step step = steps_.takeFirst();
             scripted_.append(w);
             settled_ = true;

@@ -11,7 +11,13 @@
 //     file dialog), else the fallback answer.
 // A window that a script does not expect is recorded and rejected, and so is
 // one a script leaves open for half a minute, so that no test hangs on one.
-// Records what it saw.
+// Records what it saw, each window once per opening.
+//
+// Windows the test itself has open are not the code's: a window that was
+// already open when the answerer started or when an answer was queued, and
+// the form a test runs (runDialogWhileOpen), are neither recorded nor
+// answered unless a script step names them. So what a test sees does not
+// depend on how fast the machine brings up the form under test.
 #pragma once
 
 #include <QElapsedTimer>
@@ -60,6 +66,7 @@ public:
     ModalAnswerer &file(const QString &match, const QString &path);      // chooses this file there
     bool done() const { return steps_.isEmpty(); }
 
+    // Starts (again) polling; the windows open now are left alone.
     void start(int intervalMs = 20);
     void stop();
 
@@ -85,6 +92,23 @@ public:
     // until the dialog has closed.
     static void chooseFile(QWidget *fileDialog, const QString &path);
 
+    // The form a test runs: every answerer but `owner` leaves it alone
+    // (unless a script step names it) while the returned guard lives.
+    class FormUnderTest
+    {
+    public:
+        FormUnderTest(QWidget *form, const ModalAnswerer *owner);
+        ~FormUnderTest();
+        FormUnderTest(const FormUnderTest &) = delete;
+        FormUnderTest &operator=(const FormUnderTest &) = delete;
+
+    private:
+        QPointer<QWidget> form_;
+    };
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     struct Answer {
         bool file = false;
@@ -101,6 +125,10 @@ private:
     void record(QWidget *w);
     bool apply(QWidget *w, const Answer &a);
     void reject(QWidget *w);
+    bool leftAlone(QWidget *w) const;
+    bool stepMatches(QWidget *w) const;
+    bool recorded(QWidget *w) const;
+    void leaveOpenWindowsAlone();
 
     static constexpr int kStuckMs = 30000;
     QTimer timer_;
@@ -112,6 +140,8 @@ private:
     bool script_ = false;
     QList<QPointer<QWidget>> scripted_;   // forms a script step has handled
     QList<QPointer<QWidget>> handled_;    // windows the handler is done with
+    QList<QPointer<QWidget>> ignored_;    // open at the start or when an answer was queued
+    QList<QPointer<QWidget>> shownRecorded_;   // recorded and not closed since
     QPointer<QWidget> current_;     // the window last acted on, while it stays active
     QPointer<QWidget> candidate_;   // the active window at the last poll
     bool settled_ = false;          // nothing more to do for current_

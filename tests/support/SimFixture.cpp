@@ -81,7 +81,8 @@ bool SimFixture::start(const QStringList &extraArgs)
         const QString address = nextAddress();
         auto *p = new QProcess;
         p->setProgram(program);
-        p->setArguments(QStringList{"--address", address} + extraArgs);
+        // --with-parent: the stand-in ends with the test, even one killed by its time limit.
+        p->setArguments(QStringList{"--address", address, "--with-parent"} + extraArgs);
         // The sim's stderr goes to the test's own, so a full pipe never blocks it.
         p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         p->start();
