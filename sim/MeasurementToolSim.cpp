@@ -251,7 +251,7 @@ bool MeasurementToolSim::handleCommand(const SimCommand &cmd, QByteArray &reply)
     return true;
 }
 
-ToolHold MeasurementToolSim::holdOf(int k, double t)
+ToolHold MeasurementToolSim::holdOf(int k, double t, quint32 frame)
 {
     ToolHold out;
     const Script script = scripts_.value(k + 1);
@@ -260,13 +260,17 @@ ToolHold MeasurementToolSim::holdOf(int k, double t)
     auto it = holds_.find(k + 1);
     if (it == holds_.end() || t < it->since || it->over(t))
         return out;
-    if (it->firstFrame < 0.0)
+    if (it->firstFrame < 0.0) {
         it->firstFrame = t;
+        it->firstNumber = frame;
+    }
     // The stamps go out with six decimals: the hold spans its duration in
     // the stamps as read, not only in the exact frame times.
     const double kStampPrecision = 2e-6;
-    if (it->lastFrame < 0.0 && t - it->firstFrame >= it->duration + kStampPrecision)
+    if (it->lastFrame < 0.0 && t - it->firstFrame >= it->duration + kStampPrecision) {
         it->lastFrame = t;
+        it->lastNumber = frame;
+    }
     out.active = true;
     out.since = it->since;
     out.quality = it->quality;
@@ -359,6 +363,15 @@ bool MeasurementToolSim::holdControl(const QVector<simwords::Word> &words, QByte
         replyLine = held ? "ok held" : "ok free";
         return true;
     }
+    if (what == "frames" && words.size() == 4 && n != 0) {
+        if (it == holds_.end())
+            replyLine = "err no hold";
+        else if (held)
+            replyLine = "err tool held";
+        else
+            replyLine = "ok " + QByteArray::number(it->firstNumber) + ' ' + QByteArray::number(it->lastNumber);
+        return true;
+    }
     if (!held) {
         replyLine = "err tool not held";
         return true;
@@ -379,7 +392,7 @@ bool MeasurementToolSim::holdControl(const QVector<simwords::Word> &words, QByte
         replyLine = "ok";
         return true;
     }
-    replyLine = "err usage: mt hold quality bNN <q> | mt hold release bNN | mt hold state bNN";
+    replyLine = "err usage: mt hold quality bNN <q> | mt hold release bNN | mt hold state bNN | mt hold frames bNN";
     return true;
 }
 

@@ -28,7 +28,10 @@
 // later (the margin: less than one frame), then release it;
 // "stop_measurement bNN" ends the hold at once. Control requests:
 // "mt hold quality bNN <q>" (e.g. 0.5, -1) and "mt hold release bNN" (button
-// 1 let go early) change a running hold; "mt hold state bNN" → "ok held|free".
+// 1 let go early) change a running hold; "mt hold state bNN" → "ok held|free";
+// "mt hold frames bNN" → "ok <first> <last>", the frame numbers ("fr") of
+// the first and the last frame of the tool's last hold once it is over, so
+// that a test can tell whether each of them reached the program.
 // Scripted tips and held buttons (tools and devices counted from 1, buttons
 // from 0): "tool tips <n> x y z[, x y z ...]" (the points the next holds put
 // the tip at, in turn), "tool noise <n> <mm>" (root-mean-square distance of
@@ -56,9 +59,9 @@ public:
     bool handle(const SimCommand &cmd, QByteArray &reply) override;
     bool control(const QByteArray &line, QByteArray &replyLine) override;
 
-    // How tool k (from 0) is held in the frame of simulated time t; the
-    // stream asks once per frame, in time order.
-    ToolHold holdOf(int k, double t);
+    // How tool k (from 0) is held in frame number `frame` of simulated time
+    // t; the stream asks once per frame, in time order.
+    ToolHold holdOf(int k, double t, quint32 frame);
     // The buttons a test or the demo holds on device j (from 0).
     int navrodButtonsOf(int j) const { return navrodButtons_.value(j, 0); }
 
@@ -68,6 +71,8 @@ private:
         double duration = 1.0;
         double firstFrame = -1.0;   // time of the first frame that showed the hold
         double lastFrame = -1.0;    // time of the frame that reached the duration
+        quint32 firstNumber = 0;    // the numbers of those two frames
+        quint32 lastNumber = 0;
         double quality = 1.0;
         bool button = true;
         bool placed = false;        // the tip at a scripted point

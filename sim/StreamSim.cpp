@@ -219,7 +219,7 @@ QByteArray StreamSim::buildFrame(quint32 frame, double t, const QList<QByteArray
     for (const auto &simulator : sim_.simulators()) {
         if (auto *tools = dynamic_cast<MeasurementToolSim *>(simulator.get())) {
             for (int k = 0; k < s.tools; ++k)
-                s.holds.append(tools->holdOf(k, t));
+                s.holds.append(tools->holdOf(k, t, frame));
             for (int j = 0; j < s.navrods; ++j)
                 s.navrodButtons.append(tools->navrodButtonsOf(j));
         }

@@ -51,6 +51,8 @@ class TestCalibrationProgress : public QObject
 private slots:
     void simpleRun_data();
     void simpleRun();
+    void remainingTimeFollowsTheStepProgress_data();
+    void remainingTimeFollowsTheStepProgress();
     void calculatingStopsCustomMessages();
     void stepPauseRun_data();
     void stepPauseRun();
@@ -139,6 +141,69 @@ void TestCalibrationProgress::simpleRun()
     QVERIFY(!hidden(&dlg, "pb_cancel"));
     QVERIFY(dlg.windowFlags() & Qt::WindowCloseButtonHint);
     QCOMPARE(link.boxes.count(), 0);
+}
+
+void TestCalibrationProgress::remainingTimeFollowsTheStepProgress_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QList<int>>("durations");   // the stand-in's seconds of each step
+    QTest::newRow("one step") << "body" << QList<int>{90};
+    QTest::newRow("two steps") << "fingertracking" << QList<int>{60, 150};
+}
+
+// The remaining time shown is the current step's duration times the part of
+// the step still to run, as the stand-in reported it, cut to whole seconds.
+void TestCalibrationProgress::remainingTimeFollowsTheStepProgress()
+{
+    QFETCH(QString, type);
+    QFETCH(QList<int>, durations);
+
+    SimLink link;
+    QVERIFY(link.start(40.0));
+    QStringList stepTexts;
+    for (int k = 1; k <= durations.size(); ++k) {
+        const QString step = QStringLiteral(" s0%1").arg(k);
+        QVERIFY(link.sim.setParam("cal step_duration " + type + step, QString::number(durations.at(k - 1))));
+        QVERIFY(link.sim.setParam("cal step_pause " + type + step, "no"));
+        stepTexts << link.sim.param("cal step_desc " + type + step).remove(QLatin1Char('"'));
+    }
+
+    ModalAnswerer countdowns("CountdownDlg", [](QWidget *w, int) { return clickButton(w, "Start now"); });
+    Watchdog watchdog(30000);
+    CalibrationProgressDlg dlg(link.io.get(), nullptr, &link.versions, false);
+    // At each poll's signal the label still shows the previous poll's time,
+    // worked out with the step shown at that poll's signal.
+    struct Seen {
+        double stepProgress;
+        QString remaining;
+        int step;   // from 1
+    };
+    QList<Seen> seen;
+    connect(&dlg, &CalibrationProgressDlg::progress_changed, [&](double, double s) {
+        const int step = durations.size() == 1 ? 1 : stepTexts.indexOf(text(&dlg, "label_step_desc")) + 1;
+        seen.append({s, text(&dlg, "label_remaining_time"), step});
+    });
+    QCOMPARE(dlg.update_and_execute(type.toLatin1().constData()), 1);
+    QVERIFY(!watchdog.fired());
+    QVERIFY(seen.size() >= 5);
+    // The last poll's time stays after the end.
+    seen.append({0.0, text(&dlg, "label_remaining_time"), 0});
+
+    QSet<int> inside;
+    QSet<int> steps;
+    for (int i = 1; i < seen.size(); ++i) {
+        const Seen &before = seen.at(i - 1);
+        QVERIFY2(before.step >= 1, qPrintable(QString::number(i)));
+        const int d = durations.at(before.step - 1);
+        const int left = int((1.0 - before.stepProgress) * d);
+        QCOMPARE(seen.at(i).remaining, QStringLiteral("remaining time: %1 seconds").arg(left));
+        if (left > 0 && left < d)
+            inside << left;
+        steps << before.step;
+    }
+    // The run was followed through its steps, not only at their ends.
+    QVERIFY(inside.size() >= 2);
+    QCOMPARE(steps.size(), durations.size());
 }
 
 void TestCalibrationProgress::calculatingStopsCustomMessages()

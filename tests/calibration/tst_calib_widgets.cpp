@@ -64,6 +64,8 @@ class TestCalibrationWidgets : public QObject
 private slots:
     void countdownEnds_data();
     void countdownEnds();
+    void countdownTicks_data();
+    void countdownTicks();
     void countdownDisplayAndFont();
     void delegatePaint_data();
     void delegatePaint();
@@ -122,6 +124,46 @@ void TestCalibrationWidgets::countdownEnds()
     QCOMPARE(dlg.exec(), result);
     QVERIFY(!watchdog.fired());
     QVERIFY2(timer.elapsed() >= minMs && timer.elapsed() < maxMs, qPrintable(QString::number(timer.elapsed())));
+}
+
+void TestCalibrationWidgets::countdownTicks_data()
+{
+    QTest::addColumn<int>("seconds");
+    QTest::addColumn<QList<int>>("counts");   // after setMessage, then after each tick
+
+    QTest::newRow("two seconds") << 2 << QList<int>{2, 1, 0};
+    QTest::newRow("five seconds") << 5 << QList<int>{5, 4, 3, 2, 1, 0};
+    QTest::newRow("zero") << 0 << QList<int>{0, -1};
+    QTest::newRow("negative") << -3 << QList<int>{-3, -4};
+}
+
+// The length of a countdown: a repeating tick of 1000 ms, one second less
+// per tick, and the end at the tick that reaches zero, not one later. The
+// ticks are given here one by one; no event loop runs the timer itself.
+void TestCalibrationWidgets::countdownTicks()
+{
+    QFETCH(int, seconds);
+    QFETCH(QList<int>, counts);
+
+    CountdownDlg dlg(nullptr);
+    QLCDNumber *lcd = dlg.findChild<QLCDNumber *>(QStringLiteral("lcdNumber"));
+    QVERIFY(lcd);
+    QVERIFY(!dlg.tickTimer().isActive());
+    QSignalSpy accepted(&dlg, &QDialog::accepted);
+    dlg.setMessage(QString(), seconds);
+    QVERIFY(dlg.tickTimer().isActive());
+    QCOMPARE(dlg.tickTimer().interval(), 1000);
+    QVERIFY(!dlg.tickTimer().isSingleShot());
+    for (int i = 0; i < counts.size(); ++i) {
+        if (i > 0)
+            QVERIFY(QMetaObject::invokeMethod(&dlg, "updateCountdown"));
+        QCOMPARE(dlg.remainingSeconds(), counts.at(i));
+        if (counts.at(i) >= 0)
+            QCOMPARE(lcd->intValue(), counts.at(i));
+        // Accepted at the last tick only.
+        QCOMPARE(accepted.count(), i == counts.size() - 1 && i > 0 ? 1 : 0);
+    }
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
 }
 
 void TestCalibrationWidgets::countdownDisplayAndFont()

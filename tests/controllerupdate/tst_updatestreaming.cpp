@@ -245,6 +245,10 @@ private slots:
         QTest::newRow("no packets") << 4 << "no software update file " << -4;
         QTest::newRow("count beyond the file") << 5 << "no software update file " << -4;
         QTest::newRow("offset beyond the file") << 6 << "no software update file " << -4;
+        // Two packets of 20 bytes leave 44 bytes after the head; each packet
+        // needs at least its 2-byte length word.
+        QTest::newRow("count just over half the bytes left") << 7 << "no software update file " << -4;
+        QTest::newRow("count equal to the bytes left") << 8 << "no software update file " << -4;
     }
 
     void damagedBlocksSendNothing()
@@ -279,6 +283,14 @@ private slots:
             break;
         case 6:
             b.packets = testPackets(2, 20);
+            break;
+        case 7:
+            b.packets = testPackets(2, 20);
+            b.packetCountField = 23;
+            break;
+        case 8:
+            b.packets = testPackets(2, 20);
+            b.packetCountField = 44;
             break;
         }
         bytes = img.build();

@@ -2,12 +2,10 @@
 // stand-in holding the tool, the exit question and what closing sends.
 #include "PmTestSupport.h"
 
-#include "Requester.h"
+#include "HoldFrames.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include <atomic>
 
 class TestPmDialog : public QObject
 {
@@ -101,52 +99,6 @@ Params streamParams(double duration)
             {"measurementtool measurement_duration b01", QString::number(duration, 'f', 3)}};
 }
 
-// Counts the time-stamp lines the link hands out, so that a test can wait
-// until the dialog has analysed the frames after an event.
-class FrameCounter : public Requester
-{
-public:
-    explicit FrameCounter(IOManager *io) : io_(io)
-    {
-        registered_ = retry([this] { return io_->register_request("ts", this); });
-    }
-    ~FrameCounter()
-    {
-        if (registered_)
-            retry([this] { return io_->unregister_request("ts", this); });
-    }
-    bool isRegistered() const { return registered_; }
-
-    int set_ascii_data(const char *, const char *) override
-    {
-        ++frames_;
-        return 0;
-    }
-    void set_mea_started() override {}
-    void set_mea_stopped() override {}
-
-    // Waits until n more frames have been dispatched, then lets the calls
-    // they queued for the GUI run.
-    bool waitFor(int n)
-    {
-        const int from = frames_;
-        if (!waitUntil([&] { return frames_ >= from + n; }, 30000))
-            return false;
-        QCoreApplication::processEvents();
-        return true;
-    }
-
-private:
-    // The link refuses a change of its requests while it hands out a line.
-    static bool retry(const std::function<int()> &change)
-    {
-        return waitUntil([&] { return change() == 0; }, 10000);
-    }
-    IOManager *io_;
-    bool registered_ = false;
-    std::atomic<int> frames_{0};
-};
-
 } // namespace
 
 void TestPmDialog::measureWithTheSimHoldingTheTool()
@@ -158,14 +110,15 @@ void TestPmDialog::measureWithTheSimHoldingTheTool()
     pm.run([&] {
         QVERIFY(streamOn(pm));
         QCOMPARE(pm.ui().progressBar->maximum(), 10);
-        FrameCounter frames(pm.rig.io.get());
+        HoldFrames frames(pm.rig.io.get());
         QVERIFY(frames.isRegistered());
         // A loaded machine can lose a frame (the link keeps the newest of
-        // queued datagrams, the dialog drops a line while its GUI reads): a
-        // hold that loses its first frames spans less than the duration and
-        // gives no point, as the operator would see. The tool is then
-        // measured again.
+        // queued datagrams): a hold that loses its first or last frame spans
+        // less than the duration and gives no point, as the operator would
+        // see. Only then is the tool measured again.
         for (int holds = 0; holds < 5 && pm.points(0).isEmpty(); ++holds) {
+            if (holds > 0)
+                QCOMPARE(frames.lostInLastHold(pm.rig.sim, 1), 1);
             QVERIFY(waitUntil([&] { return pm.ui().pushButton_start->isEnabled(); }, 30000));
             pm.rig.sim.clearLog();
             pm.ui().pushButton_start->click();

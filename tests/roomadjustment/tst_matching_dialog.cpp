@@ -2,6 +2,7 @@
 // measurements with the simulated tool, the point tables, files, and OK.
 #include "MatchingRig.h"
 
+#include "HoldFrames.h"
 #include "ModalAnswerer.h"
 
 #include <QCheckBox>
@@ -47,11 +48,12 @@ bool lampIsGreen(AbcMatchingDialog *d)
 // Measures `tip` with the measure button until `done`. A loaded machine can
 // lose a frame of a hold (the link keeps the newest of queued datagrams): the
 // hold then spans less than the duration and the dialog says the measurement
-// failed, as the operator would see; the same tip is then measured again.
+// failed, as the operator would see; only then is the same tip measured again.
 bool measureTip(MatchingRig &rig, AbcMatchingDialog *d, const QString &tip, const std::function<bool()> &done)
 {
     QPushButton *measure = child<QPushButton>(d, "w_measureButton");
     QTextEdit *text = child<QTextEdit>(d, "w_trafoText");
+    HoldFrames frames(rig.io.get());
     for (int attempt = 0; attempt < 5; ++attempt) {
         if (!rig.control("tool tips 1 " + tip) || !QTest::qWaitFor([&] { return measure->isEnabled(); }, 30000))
             return false;
@@ -62,6 +64,10 @@ bool measureTip(MatchingRig &rig, AbcMatchingDialog *d, const QString &tip, cons
             return false;
         if (done())
             return true;
+        if (frames.lostInLastHold(rig.sim, 1) != 1) {
+            qWarning("A hold of %s that lost no frame failed: %s", qPrintable(tip), qPrintable(text->toPlainText()));
+            return false;
+        }
     }
     return false;
 }
@@ -163,6 +169,8 @@ void TestMatchingDialog::measurementAppendsMean()
         // The tool is tracked: the lamp turns green.
         QTRY_VERIFY(lampIsGreen(d));
         QVERIFY(measure->isEnabled());
+        HoldFrames frames(rig.io.get());
+        QVERIFY(frames.isRegistered());
         rig.sim.clearLog();
         QTest::mouseClick(measure, Qt::LeftButton);
         QCOMPARE(rig.sim.receivedLines(),
@@ -174,8 +182,11 @@ void TestMatchingDialog::measurementAppendsMean()
         QTextEdit *text = child<QTextEdit>(d, "w_trafoText");
         const auto failed = [&] { return text->toPlainText().startsWith(QLatin1String("Measurement failed")); };
         QVERIFY(QTest::qWaitFor([&] { return measured() || failed(); }, 60000));
-        // A hold that lost frames on a loaded machine is measured again.
-        QVERIFY(measured() || measureTip(rig, d, "100 200 300", measured));
+        // Only a hold that lost a frame on a loaded machine is measured again.
+        if (!measured()) {
+            QVERIFY2(frames.lostInLastHold(rig.sim, 1) == 1, qPrintable(text->toPlainText()));
+            QVERIFY(measureTip(rig, d, "100 200 300", measured));
+        }
         const bsVector p = d->getMP(0);
         QVERIFY2(std::fabs(p.x - 100) < 0.3 && std::fabs(p.y - 200) < 0.3 && std::fabs(p.z - 300) < 0.3,
                  qPrintable(rowText(table, 0)));

@@ -8,6 +8,7 @@
 #include "AbcMatchingDialog.h"
 #include "CoarseAdjustment.h"
 #include "CooTrans.h"
+#include "HoldFrames.h"
 #include "MatchingHelp.h"
 #include "RenderArea.h"
 #include "RoomAdjustmentModule2g.h"
@@ -530,9 +531,13 @@ void TestRoomDialog::trackingDataReachesTheMatching()
             QTRY_VERIFY(matching->isVisible());
             QPushButton *measure = child<QPushButton>(matching, "w_measureButton");
             QTextEdit *text = child<QTextEdit>(matching, "w_trafoText");
+            HoldFrames frames(rig.io.get());
+            QVERIFY(frames.isRegistered());
             // A hold that lost a frame on a loaded machine fails as the
-            // operator would see it, and is measured again.
+            // operator would see it; only such a hold is measured again.
             for (int attempt = 0; attempt < 5 && matching->getMPCount() == 0; ++attempt) {
+                if (attempt > 0)
+                    QVERIFY2(frames.lostInLastHold(rig.sim, 1) == 1, qPrintable(text->toPlainText()));
                 QTRY_VERIFY_WITH_TIMEOUT(measure->isEnabled(), 30000);
                 text->clear();
                 QTest::mouseClick(measure, Qt::LeftButton);

@@ -96,8 +96,8 @@ private slots:
     void tableAndSelection();
     void firstTargetFailsSecondDone();
     void successUnticks();
-    void refusedCameraEndsTheConfiguration_data();
-    void refusedCameraEndsTheConfiguration();
+    void failedCameraEndsTheConfiguration_data();
+    void failedCameraEndsTheConfiguration();
     void cancelSendsNothing();
     void activeWithoutCalibration_data();
     void activeWithoutCalibration();
@@ -188,32 +188,53 @@ void TestRoomCalTransfer::successUnticks()
              QString::fromLatin1(t.dlg->capturedRoomcal().value(2).toLatin1().mid(30)));
 }
 
-void TestRoomCalTransfer::refusedCameraEndsTheConfiguration_data()
+void TestRoomCalTransfer::failedCameraEndsTheConfiguration_data()
 {
-    QTest::addColumn<QString>("reply");
-    QTest::newRow("error reply") << "orvena2 err -6 \"value out of range\"";
-    QTest::newRow("other reply") << "orvena2 set tracking room c02 none";
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QStringList>("events");   // the dialog's own
+    QTest::addColumn<bool>("linkBroken");
+    QTest::newRow("error reply") << "error orvena2 err -6 \"value out of range\"" << QStringList() << false;
+    QTest::newRow("other reply") << "error orvena2 set tracking room c02 none" << QStringList() << false;
+    // A failure in the link names the camera; the broken link cannot switch back either.
+    const QStringList linkEvents{"Error: Unable to set calibration of camera c02",
+                                 "Error: Cannot change back to active configuration"};
+    QTest::newRow("no reply") << "silence" << linkEvents << true;
+    QTest::newRow("connection closed") << "close" << linkEvents << true;
 }
 
-void TestRoomCalTransfer::refusedCameraEndsTheConfiguration()
+// A camera's set that is refused or fails in the link ends that
+// configuration: no later camera is tried.
+void TestRoomCalTransfer::failedCameraEndsTheConfiguration()
 {
-    QFETCH(QString, reply);
+    QFETCH(QString, fault);
+    QFETCH(QStringList, events);
+    QFETCH(bool, linkBroken);
     Transfer t;
     QVERIFY(t.start());
-    QVERIFY(t.rig.sim.fault("error " + reply + " @ orvena2 set tracking room c02 "));
+    QVERIFY(t.rig.sim.fault(fault + " @ orvena2 set tracking room c02 "));
     Boxes boxes({"OK", "OK"});
     t.open([&] {
         t.tick("Office");
         t.rig.sim.clearLog();
+        t.rig.events.clear();
         QTest::mouseClick(t.dlg->ui.pushButton_apply, Qt::LeftButton);
         QCOMPARE(t.table()->item(t.rowOf("Office"), 4)->checkState(), Qt::Checked);
     });
     QCOMPARE(boxes.titles(), (QStringList{"Transfer room calibration", "Error"}));
-    // Office takes no camera after the refused one; the start is active again.
-    const QStringList lines = t.rig.linesStartingWith("orvena2 set ");
+    QStringList own;
+    for (const BusSpy::Message &m : t.rig.events.messages())
+        if (m.sender == QLatin1String("Orvena2"))
+            own << m.text;
+    QCOMPARE(own, events);
+    // Office takes no camera after the failed one; the start is active again
+    // unless the link is gone.
     QStringList expected{QString("orvena2 set config active_config ") + kOffice};
-    expected << t.capturedStandard().mid(0, 2) << "orvena2 set config active_config standard";
-    QCOMPARE(lines, expected);
+    expected << t.capturedStandard().mid(0, 2);
+    if (!linkBroken)
+        expected << "orvena2 set config active_config standard";
+    QCOMPARE(t.rig.linesStartingWith("orvena2 set "), expected);
+    if (linkBroken)
+        QCOMPARE(t.rig.lines().last(), expected.last());
 }
 
 void TestRoomCalTransfer::cancelSendsNothing()

@@ -492,19 +492,29 @@ void TestSimStream::scriptedTips()
     QVERIFY(tools->control("tool tips 1 10 20 30, -5 0 7.5", reply));
     QCOMPARE(reply, QByteArray("ok"));
     auto run = [&](const char *line) { return sim->execute(SimCommand(line, SimPeer())); };
+    quint32 frame = 10;
     auto toolAt = [&](double t) {
         OrvenaParser p;
-        parseFrame(p, stream.buildFrame(1, t, {"6dmt2"}));
+        parseFrame(p, stream.buildFrame(++frame, t, {"6dmt2"}));
         const Orvena_MeaTool_Type_d *tool = p.getMeaTool(0);
         return tool ? QString("%1 %2 %3 %4 %5 %6").arg(tool->quality).arg(tool->button[0]).arg(tool->button[1])
                           .arg(tool->position[0]).arg(tool->position[1]).arg(tool->position[2])
                     : QString();
     };
+    auto holdFrames = [&] {
+        reply.clear();
+        return tools->control("mt hold frames b01", reply) ? reply : QByteArray("not handled");
+    };
+    QCOMPARE(holdFrames(), QByteArray("err no hold"));
     const double t0 = sim->clock().seconds();
     QCOMPARE(run("orvena2 measurementtool start_measurement b01"), QByteArray("orvena2 ok"));
-    QCOMPARE(toolAt(t0 + 0.25), QStringLiteral("1 1 0 10 20 30"));
-    QCOMPARE(toolAt(t0 + 2.5), QStringLiteral("1 1 0 10 20 30"));   // the first frame at or beyond the duration
+    QCOMPARE(toolAt(t0 + 0.25), QStringLiteral("1 1 0 10 20 30"));   // frame 11
+    QCOMPARE(holdFrames(), QByteArray("err tool held"));
+    QCOMPARE(toolAt(t0 + 1.0), QStringLiteral("1 1 0 10 20 30"));
+    QCOMPARE(toolAt(t0 + 2.5), QStringLiteral("1 1 0 10 20 30"));   // frame 13: the first at or beyond the duration
     QVERIFY2(toolAt(t0 + 2.6).startsWith("1 0 0 "), qPrintable(toolAt(t0 + 2.6)));
+    // The numbers of the hold's first and last frame, for a test to tell whether each reached the program.
+    QCOMPARE(holdFrames(), QByteArray("ok 11 13"));
     const double t1 = sim->clock().seconds() + 10.0;
     QCOMPARE(run("orvena2 measurementtool start_measurement b01"), QByteArray("orvena2 ok"));
     QCOMPARE(toolAt(t1), QStringLiteral("1 1 0 -5 0 7.5"));

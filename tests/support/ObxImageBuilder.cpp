@@ -30,7 +30,7 @@ QByteArray controllerPayload(const TestImageBlock &b)
     word(p, 0xA258);
     word(p, unsigned(b.name.size()));
     p += b.name;
-    longWord(p, quint32(b.packets.size()));
+    longWord(p, quint32(b.packetCountField >= 0 ? b.packetCountField : b.packets.size()));
     int longest = 0;
     for (const QByteArray &k : b.packets)
         longest = qMax(longest, int(k.size()));

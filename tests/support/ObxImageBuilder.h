@@ -24,6 +24,7 @@ struct TestImageBlock
     QList<QByteArray> packets;
     int maxPacketLength = -1;     // -1: the longest packet's length
     quint32 sizeField = 0xFFFFFFFF;   // 0xFFFFFFFF: the payload's size
+    qint64 packetCountField = -1;     // -1: packets.size()
 };
 
 struct TestControllerImage

@@ -20,6 +20,8 @@ public:
     void setMessage(QString text, int seconds);
 
     int remainingSeconds() const { return remaining; }
+    // The tick timer, for reading its interval and state only.
+    const QTimer &tickTimer() const { return timer; }
 
 private slots:
     void updateCountdown();
