@@ -76,6 +76,8 @@ private slots:
     void markerDiameterOrder();
     void lockedConfiguration();
     void pageReadingFallbacks();
+    void displayIntensityReadings_data();
+    void displayIntensityReadings();
     void displayIntensityPreview_data();
     void displayIntensityPreview();
     void overviewGlobalControls();
@@ -714,6 +716,41 @@ void TestCameraDialog::pageReadingFallbacks()
     });
     QCOMPARE(withoutDisplayMarks(rig.setLines()), QStringList());
     QCOMPARE(rig.events.count(), 0);
+}
+
+void TestCameraDialog::displayIntensityReadings_data()
+{
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<int>("shown");        // the slider and the table's cell
+    QTest::addColumn<bool>("enabled");     // the three display intensity widgets
+    QTest::newRow("0.809") << "0.809" << 80 << true;
+    // No real fraction: NaN as an unreadable value, the rest at the slider's bounds.
+    QTest::newRow("nan") << "nan" << 0 << false;
+    QTest::newRow("inf") << "inf" << 100 << true;
+    QTest::newRow("-inf") << "-inf" << 0 << true;
+    QTest::newRow("1e300") << "1e300" << 100 << true;
+    QTest::newRow("-1e300") << "-1e300" << 0 << true;
+}
+
+void TestCameraDialog::displayIntensityReadings()
+{
+    QFETCH(QString, reply);
+    QFETCH(int, shown);
+    QFETCH(bool, enabled);
+    CameraRig rig;
+    QVERIFY(rig.start(1, 21, {p("camera number_of_cameras", "1"), cameraIdentity(1, "0901", "LX5-0001"),
+                              p("camera has_display_intensity c01", "yes"), p("camera display_intensity c01", reply)}));
+    rig.createDialog();
+    rig.open([&] {
+        CameraWdg *c1 = rig.page(0);
+        QCOMPARE(c1->horizontalSlider_displayIntensity->value(), shown);
+        QCOMPARE(rig.cell(0, col_displayIntensity).toInt(), shown);
+        QCOMPARE(c1->displayIntensity, shown);
+        QCOMPARE(c1->horizontalSlider_displayIntensity->isEnabled(), enabled);
+        QCOMPARE(c1->label_displayIntensity->isEnabled(), enabled);
+        QCOMPARE(c1->label_displayIntensityPercent->isEnabled(), enabled);
+    });
+    QCOMPARE(rig.events.texts(), enabled ? QStringList() : QStringList{"Error: Unable to get info display intensity"});
 }
 
 void TestCameraDialog::displayIntensityPreview_data()
