@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "BackendVersions.h"
+#include "ControllerNumber.h"
 #include "IOManager.h"
 
 FreqStatusBar::FreqStatusBar(IOManager *link, QWidget *parent, BackendVersions *versions)
@@ -75,7 +76,7 @@ void FreqStatusBar::showFrequency()
     // Beyond any real frequency (or not a number): shown as unknown rather
     // than converted into a meaningless integer.
     if (result == 0 && frequency >= 0.0 && frequency < 1.0e9)
-        valueField->setText(QStringLiteral("%1 Hz").arg(static_cast<int>(frequency + 0.55)));
+        valueField->setText(QStringLiteral("%1 Hz").arg(controllerInt(frequency + 0.55, 0, 1000000000, 0)));
     else
         valueField->setText(tr(" - "));
 }

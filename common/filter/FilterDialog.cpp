@@ -1,6 +1,7 @@
 #include "FilterDialog.h"
 
 #include "BackendVersions.h"
+#include "ControllerNumber.h"
 #include "FilterHelp.h"
 #include "IOManager.h"
 #include "PresetInfo.h"
@@ -52,12 +53,9 @@ double finiteOrZero(double value)
 // multiplication; the small nudge away from zero keeps it at 29 ms.
 int secondsToMs(double seconds)
 {
-    if (std::isnan(seconds))
-        return 0;
     double ms = seconds * 1000.0;
     ms += (ms >= 0 ? 1e-9 : -1e-9) * std::max(1.0, std::fabs(ms));
-    ms = std::clamp(ms, -1e9, 1e9);
-    return static_cast<int>(std::trunc(ms));
+    return controllerInt(ms, -1000000000, 1000000000, 0);
 }
 
 QString twoDigits(int n)

@@ -1,19 +1,13 @@
 #ifndef GAUGELEVEL_H
 #define GAUGELEVEL_H
 
-#include <cmath>
+#include "ControllerNumber.h"
 
 // A real level as a whole number for the gauges: truncated toward zero,
-// NaN as -1 (the "unknown" look), huge values clamped before the conversion.
+// NaN as -1 (the "unknown" look), limited to +-1000000.
 inline int gaugeLevel(double value)
 {
-    if (std::isnan(value))
-        return -1;
-    if (value < -1e6)
-        return -1000000;
-    if (value > 1e6)
-        return 1000000;
-    return static_cast<int>(std::trunc(value));
+    return controllerInt(value, -1000000, 1000000, -1);
 }
 
 #endif

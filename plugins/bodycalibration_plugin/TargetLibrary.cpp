@@ -1,6 +1,7 @@
 #include "TargetLibrary.h"
 
 #include "BackendVersions.h"
+#include "ControllerNumber.h"
 #include "IOManager.h"
 
 #include <QApplication>
@@ -717,7 +718,7 @@ void TargetLibrary::doMeasurement()
     } else if (step.startsWith(QLatin1String("cal"))) {
         double progress = 0.0;
         if (m_iom && m_iom->get_par_d(&progress, "status progress") == 0 && std::isfinite(progress))
-            ui.progressBar->setValue(static_cast<int>(100.0 * qBound(0.0, progress, 1.0)));
+            ui.progressBar->setValue(controllerInt(100.0 * progress, 0, 100, 0));
         updateTrackedAndAcceptStatus();
         return;
     } else {

@@ -3,12 +3,14 @@
 #include "BackendVersions.h"
 #include "CameraTableColumns.h"
 #include "ChangeTrackingStandardItemModel.h"
+#include "ControllerNumber.h"
 #include "IOManager.h"
 #include "ProtocolGate.h"
 
 #include <QKeyEvent>
 #include <QPixmap>
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -433,7 +435,8 @@ void CameraWdg::readDisplayIntensity(int n)
         if (std::strcmp(value, "yes") == 0) {
             hasDisplayIntensity = true;
             double x = 0;
-            if (ioManager->get_par_d(&x, "camera display_intensity c%02d", n) != 0) {
+            // NaN is no intensity at all: read as a failed query.
+            if (ioManager->get_par_d(&x, "camera display_intensity c%02d", n) != 0 || std::isnan(x)) {
                 message("Error: Unable to get info display intensity");
                 label_displayIntensity->setEnabled(false);
                 horizontalSlider_displayIntensity->setEnabled(false);
@@ -441,7 +444,8 @@ void CameraWdg::readDisplayIntensity(int n)
                 horizontalSlider_displayIntensity->setValue(0);
                 displayIntensity = 0;
             } else {
-                displayIntensity = static_cast<int>(x * 100);
+                displayIntensity = controllerInt(x * 100, horizontalSlider_displayIntensity->minimum(),
+                                                 horizontalSlider_displayIntensity->maximum(), 0);
                 horizontalSlider_displayIntensity->setValue(displayIntensity);
             }
             return;

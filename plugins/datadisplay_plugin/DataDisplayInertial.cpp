@@ -5,6 +5,7 @@
 
 #include "BatteryBar.h"
 #include "BexTableWidget.h"
+#include "ControllerNumber.h"
 #include "IOManager.h"
 #include "TemperatureBar.h"
 #include "ui_DataDisplayWidget.h"
@@ -167,7 +168,7 @@ void DataDisplay::updateInertialSensorInfo(bool first)
             if (battery > 0.0) {
                 if (bar->isHidden())
                     bar->show();
-                bar->setValue(int(battery * 100.0));
+                bar->setValue(controllerInt(battery * 100.0, 0, 100, 0));
             } else {
                 if (!bar->isHidden())
                     bar->hide();

@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QStandardItemModel>
 
+#include "ControllerNumber.h"
 #include "GeometryWord.h"
 #include "IOManager.h"
 #include "SettingsLink.h"
@@ -495,7 +496,7 @@ void FingertrackingAdministrationDlg::doMeasurement_tl()
     if (step.startsWith(QLatin1String("cal"))) {
         double progress = 0;
         if (link->get_par_d(&progress, "status progress") == 0)
-            ui.progressBar_tl->setValue(static_cast<int>(qBound(0.0, progress, 1.0) * 100.0));
+            ui.progressBar_tl->setValue(controllerInt(progress * 100.0, 0, 100, 0));
         updateTrackedAndAcceptStatus_tl();
         return;
     }

@@ -1,5 +1,7 @@
 #include "SliderDelegate.h"
 
+#include "ControllerNumber.h"
+
 #include <QApplication>
 #include <QDebug>
 #include <QPainter>
@@ -25,7 +27,7 @@ int SliderDelegate::positionOf(const QVariant &value)
     const double v = value.toDouble(&ok);
     if (!ok || !std::isfinite(v) || v < -1.0 || v > 1.0)
         return 0;
-    return static_cast<int>(v * 10.0);
+    return controllerInt(v * 10.0, -10, 10, 0);
 }
 
 QWidget *SliderDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const

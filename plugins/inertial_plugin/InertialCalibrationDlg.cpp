@@ -1,5 +1,6 @@
 #include "InertialCalibrationDlg.h"
 
+#include "ControllerNumber.h"
 #include "IOManager.h"
 #include "InertialCalibrationHelpDlg.h"
 #include "InertialCalibrationResultDlg.h"
@@ -482,7 +483,7 @@ void InertialCalibrationDlg::do_measure()
         report(QStringLiteral("Could not get progress of calibration"));
     } else if (overall > last_progress) {
         last_progress = overall;
-        ui.progressBar->setValue(int(std::floor(qBound(0.0, overall, 1.0) * 100.0)));
+        ui.progressBar->setValue(controllerInt(std::floor(overall * 100.0), 0, 100, 0));
     }
     if (std::strcmp(state, "none") == 0)
         finishRun(true);

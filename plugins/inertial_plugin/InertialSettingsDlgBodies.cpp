@@ -1,6 +1,7 @@
 // The hybrid bodies page of the inertial settings dialog.
 #include "InertialSettingsDlg.h"
 
+#include "ControllerNumber.h"
 #include "FilterDialog.h"
 #include "HybridBodyCalibrationDlg.h"
 #include "InertialCommon.h"
@@ -288,8 +289,8 @@ QString InertialSettingsDlg::getCurrentFilterPreset(int bodyIndex)
     double prediction = 0.0;
     if (io_manager->get_par_d(&prediction, "body filter6d_prediction standard b%.2d", n) < 0)
         prediction = 0.0;
-    // Milliseconds, truncated toward zero; bounded before the conversion.
-    const int ms = static_cast<int>(qBound(-1.0e6, prediction * 1000.0, 1.0e6));
+    // Milliseconds, truncated toward zero; NaN as an unreadable prediction (0 ms).
+    const int ms = controllerInt(prediction * 1000.0, -1000000, 1000000, 0);
     QString mode;
     char modeId[IOManager::kReplySize] = {0};
     char modeDesc[IOManager::kReplySize] = {0};

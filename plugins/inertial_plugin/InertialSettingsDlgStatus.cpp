@@ -2,6 +2,7 @@
 #include "InertialSettingsDlg.h"
 
 #include "BatteryBar.h"
+#include "ControllerNumber.h"
 #include "InertialCommon.h"
 #include "TemperatureBar.h"
 
@@ -75,9 +76,7 @@ void InertialSettingsDlg::update_temperature(int _row, QString _sSensorVendorMod
             table->setCellWidget(_row, kTemperature, bar);
         }
         bar->setTemperature(values[0]);
-        // Bounded before the conversion: the Controller's fraction is not trusted.
-        const double percent = qBound(-1.0, std::floor(100.0 * values[1]), 1000.0);
-        bar->setValue(static_cast<int>(percent));
+        bar->setValue(controllerInt(std::floor(100.0 * values[1]), -1, 1000, -1));
     } else {
         auto *item = new QTableWidgetItem;
         item->setFlags(Qt::ItemIsEnabled);

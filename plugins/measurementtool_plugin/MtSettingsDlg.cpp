@@ -1,5 +1,6 @@
 #include "MtSettingsDlg.h"
 
+#include "ControllerNumber.h"
 #include "IOManager.h"
 #include "MtGates.h"
 
@@ -763,7 +764,7 @@ void MtSettingsDlg::updateSpinBoxStartAngle()
 {
     const double v = readFirstToolValue("measurementtool measurement_start_angle b%2.2d", kDefaultStartAngle,
                                         tr("Error: Unable to get mea angular speed"));
-    keptStartAngle = std::trunc(qBound(-1.0e6, v, 1.0e6));
+    keptStartAngle = controllerInt(v, -1000000, 1000000, 0);
     ui.spinBox_startAngle->setValue(int(keptStartAngle));
 }
 
@@ -958,7 +959,7 @@ void MtSettingsDlg::on_pushButton_ok_clicked()
             double v = -1.0;
             if (!readDouble(p.get, n, &v))
                 v = -1.0;
-            const double held = p.decimals < 0 ? std::trunc(qBound(-1.0e6, v, 1.0e6)) : shownAs(v, p.decimals);
+            const double held = p.decimals < 0 ? controllerInt(v, -1000000, 1000000, 0) : shownAs(v, p.decimals);
             if (held != p.shown && manager->set_par(p.set, n, p.shown) != 0)
                 report(tr(p.error).arg(bodyWord(n)));
         }

@@ -2,6 +2,7 @@
 
 #include "CameraNode.h"
 
+#include "ControllerNumber.h"
 #include "IOManager.h"
 #include "MonitorModeMaster.h"
 #include "MonitorModeWidget.h"
@@ -23,11 +24,7 @@ namespace {
 // trunc toward zero of a real into an int, safe for any value.
 int tr_int(double v)
 {
-    if (!(v > -2.0e9))
-        return v != v ? 0 : -2000000000;
-    if (v > 2.0e9)
-        return 2000000000;
-    return static_cast<int>(v);
+    return controllerInt(v, -2000000000, 2000000000, 0);
 }
 
 QStringList reply_words(const char *reply)
@@ -331,8 +328,7 @@ qint64 CameraNode::get_activeness_value() const
     base += qBound<qint64>(0, a, 2) * 750000;
     qint64 p = 0;
     if (d >= 0.0) {
-        const double x = qBound(-1.0e15, (1.0 - d) * 100000000.0, 1.0e15);
-        p = static_cast<qint64>(x);
+        p = controllerInt<qint64>((1.0 - d) * 100000000.0, -1000000000000000, 1000000000000000, 0);
         if (d == 1.0)
             base = base / 10;
     }

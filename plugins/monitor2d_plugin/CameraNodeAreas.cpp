@@ -3,6 +3,7 @@
 
 #include "CameraNode.h"
 
+#include "ControllerNumber.h"
 #include "IOManager.h"
 #include "MonitorModeWidget.h"
 #include "SkipAreaHelper.h"
@@ -18,11 +19,7 @@ namespace {
 
 int trunc_int(double v)
 {
-    if (!(v > -2.0e9))
-        return v != v ? 0 : -2000000000;
-    if (v > 2.0e9)
-        return 2000000000;
-    return static_cast<int>(v);
+    return controllerInt(v, -2000000000, 2000000000, 0);
 }
 
 float flip(float v)

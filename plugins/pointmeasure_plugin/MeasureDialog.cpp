@@ -1,6 +1,7 @@
 #include "MeasureDialog.h"
 
 #include "BackendVersions.h"
+#include "ControllerNumber.h"
 #include "IOManager.h"
 #include "OrvenaParser.h"
 #include "TableWidget.h"
@@ -241,7 +242,7 @@ MeasureDialog::DisplayResult MeasureDialog::update_display()
     if (!get_mt_duration(d))
         return DisplayResult::Failed;
     duration = d;
-    ui.progressBar->setRange(0, int(duration * 10));
+    ui.progressBar->setRange(0, controllerInt(duration * 10, 0, 36000, 0));
     ui.progressBar->setValue(0);
 
     {
@@ -471,7 +472,8 @@ void MeasureDialog::show_interupt_text_slot(bool show)
 
 void MeasureDialog::update_progressbar_slot(double value)
 {
-    ui.progressBar->setValue(int(value * 10));
+    // Seconds between two tracking-data time stamps: any number may come.
+    ui.progressBar->setValue(controllerInt(value * 10, 0, ui.progressBar->maximum(), 0));
 }
 
 // --- view

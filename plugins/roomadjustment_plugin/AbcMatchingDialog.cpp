@@ -1,5 +1,6 @@
 #include "AbcMatchingDialog.h"
 
+#include "ControllerNumber.h"
 #include "IOManager.h"
 #include "MatchingHelp.h"
 #include "ReferencePointFile.h"
@@ -224,7 +225,7 @@ void AbcMatchingDialog::on_w_measureButton_clicked()
         duration = 1.0;
     measurement.setDuration(duration);
     ui.progressBar->setMinimum(0);
-    ui.progressBar->setMaximum(int(qBound(0.0, 100.0 * duration, 2e9)));
+    ui.progressBar->setMaximum(controllerInt(100.0 * duration, 0, 2000000000, 0));
     ui.progressBar->setValue(0);
     ui.w_measureButton->setEnabled(false);
 
@@ -242,7 +243,8 @@ void AbcMatchingDialog::on_w_measureButton_clicked()
 
 void AbcMatchingDialog::updateProgressbar(double seconds)
 {
-    ui.progressBar->setValue(int(qBound(0.0, 100.0 * seconds, 2e9)));
+    // Seconds between two tracking-data time stamps.
+    ui.progressBar->setValue(controllerInt(100.0 * seconds, 0, 2000000000, 0));
 }
 
 void AbcMatchingDialog::setTrafoText(const QString &text)

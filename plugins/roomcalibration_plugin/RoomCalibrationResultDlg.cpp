@@ -1,6 +1,7 @@
 #include "RoomCalibrationResultDlg.h"
 
 #include "BackendVersions.h"
+#include "ControllerNumber.h"
 #include "IOManager.h"
 
 #include <QHeaderView>
@@ -71,7 +72,7 @@ int RoomCalibrationResultDlg::update_and_exec()
         if (ioManager->get_par_dd(residual, 2, "roomcal cam_residual c%02d", i) != 0)
             residual[0] = residual[1] = 0.0;
         const double percent = residual[1] * 100.0;
-        const int used = std::isfinite(percent) ? static_cast<int>(qBound(-1e6, percent, 1e6)) : 0;
+        const int used = std::isfinite(percent) ? controllerInt(percent, -1000000, 1000000, 0) : 0;
         tableWidget->setItem(i - 1, 0, new QTableWidgetItem(QStringLiteral("c%1").arg(i, 2, 10, QLatin1Char('0'))));
         tableWidget->setItem(i - 1, 1, new QTableWidgetItem(QStringLiteral("%1 mm").arg(residual[0], 0, 'f', 2)));
         tableWidget->setItem(i - 1, 2, new QTableWidgetItem(QStringLiteral("%1%").arg(used)));

@@ -2,6 +2,7 @@
 
 #include "BackendVersions.h"
 #include "CommandText.h"
+#include "ControllerNumber.h"
 #include "FilterDialog.h"
 #include "IOManager.h"
 
@@ -346,7 +347,8 @@ void BodyTypeAdministrationTab::updateBodyFilter6dPreset(QString type, int index
         double prediction = 0;
         if (ioManager->get_par_d(&prediction, "body filter6d_prediction %s b%.2d", tp.constData(), n) != 0)
             prediction = 0;
-        const int ms = static_cast<int>(prediction * 1000.0);
+        // NaN as an unreadable prediction (0 ms).
+        const int ms = controllerInt(prediction * 1000.0, -1000000, 1000000, 0);
         std::memset(id, 0, sizeof id);
         ioManager->get_par(id, "body filter6d_mode %s b%.2d", tp.constData(), n);
         std::memset(desc, 0, sizeof desc);

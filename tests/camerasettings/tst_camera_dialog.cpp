@@ -76,6 +76,7 @@ private slots:
     void markerDiameterOrder();
     void lockedConfiguration();
     void pageReadingFallbacks();
+    void displayIntensityReadings();
     void displayIntensityPreview_data();
     void displayIntensityPreview();
     void overviewGlobalControls();
@@ -714,6 +715,43 @@ void TestCameraDialog::pageReadingFallbacks()
     });
     QCOMPARE(withoutDisplayMarks(rig.setLines()), QStringList());
     QCOMPARE(rig.events.count(), 0);
+}
+
+void TestCameraDialog::displayIntensityReadings()
+{
+    // One camera per reply, in one dialog: NaN as an unreadable value, the
+    // other numbers that are no real fraction at the slider's bounds.
+    struct Case {
+        const char *reply;
+        int shown;       // the slider, the page's value and the table's cell
+        bool enabled;    // the three display intensity widgets
+    };
+    const Case cases[] = {{"0.809", 80, true}, {"nan", 0, false}, {"inf", 100, true},
+                          {"-inf", 0, true},   {"1e300", 100, true}, {"-1e300", 0, true}};
+    const int n = int(sizeof cases / sizeof cases[0]);
+    QList<QPair<QString, QString>> params = {p("camera number_of_cameras", QString::number(n))};
+    for (int i = 0; i < n; ++i) {
+        const QString c = QStringLiteral("c%1").arg(i + 1, 2, 10, QLatin1Char('0'));
+        params << cameraIdentity(i + 1, "0901", QStringLiteral("LX5-000%1").arg(i + 1))
+               << p("camera has_display_intensity " + c, "yes") << p("camera display_intensity " + c, cases[i].reply);
+    }
+    CameraRig rig;
+    QVERIFY(rig.start(1, 21, params));
+    rig.createDialog();
+    rig.open([&] {
+        for (int i = 0; i < n; ++i) {
+            const Case &e = cases[i];
+            CameraWdg *page = rig.page(i);
+            QVERIFY2(page, e.reply);
+            QVERIFY2(page->horizontalSlider_displayIntensity->value() == e.shown, e.reply);
+            QVERIFY2(rig.cell(i, col_displayIntensity).toInt() == e.shown, e.reply);
+            QVERIFY2(page->displayIntensity == e.shown, e.reply);
+            QVERIFY2(page->horizontalSlider_displayIntensity->isEnabled() == e.enabled, e.reply);
+            QVERIFY2(page->label_displayIntensity->isEnabled() == e.enabled, e.reply);
+            QVERIFY2(page->label_displayIntensityPercent->isEnabled() == e.enabled, e.reply);
+        }
+    });
+    QCOMPARE(rig.events.texts(), QStringList{"Error: Unable to get info display intensity"});
 }
 
 void TestCameraDialog::displayIntensityPreview_data()

@@ -117,6 +117,11 @@ void TestDataDisplayInertial::batteryAndTemperature()
         {"0.199", "-1 0.5", true, 19, false, 0},
         {"1.0", "40.25 1.0", true, 100, true, 100},
         {"x", "30", false, 0, false, 0},   // unreadable values: bars hidden
+        // No real fraction: NaN as an unreadable value, the rest at the bar's bounds.
+        {"nan", "30.0 0.5", false, 0, true, 50},
+        {"inf", "30.0 0.5", true, 100, true, 50},
+        {"-inf", "30.0 0.5", false, 0, true, 50},
+        {"1e300", "30.0 0.5", true, 100, true, 50},
     };
     for (const Case &c : cases) {
         QVERIFY(rig.sim.setParam("inertial sensor_battery xs MTw 'a1'", c.battery));

@@ -879,6 +879,15 @@ void TestInertialSettings::filterTexts_data()
                   {"body filter6d_prediction standard b03", "-0.0169"},
                   {"body filter6d_mode standard b03", "mode_adaptive_fast"}}
         << "0.50/-16ms/Adaptive fast";
+    // A prediction that is no number of seconds: NaN as an unreadable one
+    // (0 ms), an infinite one at the bound of the milliseconds (the body
+    // administration's suite has the whole table of such values).
+    const QPair<QString, QString> predictions[] = {{"nan", "0"}, {"-inf", "-1000000"}};
+    for (const auto &pr : predictions)
+        QTest::newRow(qPrintable("prediction " + pr.first))
+            << (Params(custom) << qMakePair(QString("body filter6d_preset standard b03"), QString("preset6d_custom"))
+                               << qMakePair(QString("body filter6d_prediction standard b03"), pr.first))
+            << "0.51/" + pr.second + "ms/Fast";
     QTest::newRow("standard preset") << (Params(custom) << qMakePair(QString("body filter6d_preset standard b03"),
                                                                     QString("preset6d_med_pred")))
                                      << "Medium prediction";

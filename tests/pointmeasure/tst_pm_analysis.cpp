@@ -46,6 +46,11 @@ void TestPmAnalysis::spans_data()
         << "10.0 1 1 1; 10.5 1 1 1; 11.0 1 1 1; 11.5 1 1 5; 12.0 1 1 5; 12.5 1 1 5"
         << QStringList{"1.00", "5.00"} << 0 << false;
     QTest::newRow("not tracked") << "10.0 -1 1 1; 10.5 -1 1 1; 11.0 -1 1 1" << QStringList() << 0 << false;
+    // Time stamps that are no real time: the bar at its bounds, NaN as none collected.
+    QTest::newRow("time stamp nan") << "10.0 1 1 1; 10.5 1 1 2; nan 1 1 3" << QStringList() << 0 << false;
+    QTest::newRow("time stamp -inf") << "10.0 1 1 1; 10.5 1 1 2; -inf 1 1 3" << QStringList() << 0 << false;
+    QTest::newRow("time stamp inf") << "10.0 1 1 1; 10.5 1 1 2; inf 1 1 6" << QStringList{"3.00"} << 0 << false;
+    QTest::newRow("time stamp 1e300") << "10.0 1 1 1; 10.5 1 1 2; 1e300 1 1 6" << QStringList{"3.00"} << 0 << false;
 }
 
 void TestPmAnalysis::spans()

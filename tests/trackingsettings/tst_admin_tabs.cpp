@@ -148,6 +148,19 @@ void TstAdminTabs::statusAndFilterTexts_data()
                             {"body filter6d_prediction standard b01", "0.0339"},
                             {"body filter6d_mode standard b01", "mode_x"}, {"filter6d mode_desc mode_x", "\"x\""}})
         << "Custom" << "33ms/x" << true;
+    // A prediction that is no number of seconds: NaN as an unreadable one
+    // (0 ms), infinite or huge ones at the bound of the milliseconds.
+    const Params customPreset = custom + Params{{"body filter6d_enabled standard b01", "yes"},
+                                                {"body filter6d_preset standard b01", "preset6d_custom"},
+                                                {"body filter6d_strength standard b01", "0.5"},
+                                                {"body filter6d_mode standard b01", "mode_x"},
+                                                {"filter6d mode_desc mode_x", "\"x\""}};
+    const QPair<QString, QString> predictions[] = {
+        {"nan", "0"}, {"inf", "1000000"}, {"-inf", "-1000000"}, {"1e300", "1000000"}, {"-1e300", "-1000000"}};
+    for (const auto &pr : predictions)
+        QTest::newRow(qPrintable("prediction " + pr.first))
+            << (customPreset + Params{{"body filter6d_prediction standard b01", pr.first}}) << "Custom"
+            << "0.50/" + pr.second + "ms/x" << true;
     QTest::newRow("named preset")
         << (custom + Params{{"body filter6d_enabled standard b01", "yes"}, {"body filter6d_preset standard b01", "preset6d_med_pred"}})
         << "Custom" << "Medium prediction" << true;

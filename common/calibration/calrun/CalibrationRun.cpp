@@ -1,6 +1,7 @@
 #include "CalibrationRun.h"
 
 #include "BackendVersions.h"
+#include "ControllerNumber.h"
 #include "CountdownDlg.h"
 #include "IOManager.h"
 
@@ -176,7 +177,7 @@ int CalibrationRun::wholeSeconds(double value)
 {
     if (!std::isfinite(value))
         return 0;
-    return static_cast<int>(qBound(-86400.0, value, 86400.0));
+    return controllerInt(value, -86400, 86400, 0);
 }
 
 int CalibrationRun::wholePercent(double fraction)
