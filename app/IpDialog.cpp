@@ -11,6 +11,7 @@
 
 #include <cstring>
 
+#include "ControllerText.h"
 #include "Orvena2Version.h"
 #include "ap_socket.h"
 #include "ap_time.h"
@@ -212,7 +213,7 @@ bool IpDialog::receiveTrackboxParam(void *socket, unsigned int ip, QString comma
     if (ip == 0)
         return false;
 
-    const QByteArray line = command.toLatin1();
+    const QByteArray line = controllerBytes(command);
     const int sent = ap_udp_send(sock, line.constData(), line.size() + 1, ip, m_port, 100000);
     if (sent != 0) {
         appendText(tr("udp send error, err %1 %2").arg(sent).arg(ip));
@@ -238,10 +239,10 @@ bool IpDialog::receiveTrackboxParam(void *socket, unsigned int ip, QString comma
     }
 
     const QByteArray text(reply); // up to the first NUL
-    const QByteArray pre = prefix.toLatin1();
+    const QByteArray pre = controllerBytes(prefix);
     if (!text.startsWith(pre))
         return false;
-    value = QString::fromLatin1(text.mid(pre.size()));
+    value = controllerText(text.mid(pre.size()));
     return true;
 }
 

@@ -18,6 +18,7 @@
 #include <cstring>
 
 #include "BackendVersions.h"
+#include "ControllerText.h"
 #include "IOManagerUdpTcp.h"
 #include "IpDialog.h"
 #include "MainAppMessageReceiver.h"
@@ -43,7 +44,7 @@ QString versionDirName()
 // The first blank-separated section of a reply (the whole text without blank).
 QString firstSection(const char *text)
 {
-    return QString::fromLatin1(text).section(QLatin1Char(' '), 0, 0);
+    return controllerText(text).section(QLatin1Char(' '), 0, 0);
 }
 }
 
@@ -374,7 +375,7 @@ void MainWindow::executeExternalCommands()
         found = true;
         sendBus("standard", QStringLiteral("Executing command '%1'").arg(maskSecrets(line)));
         // The line is data: it goes out verbatim, a '%' in it is no format.
-        const QByteArray bytes = line.toLatin1();
+        const QByteArray bytes = controllerBytes(line);
         reply[0] = '\0';
         commandManager->execute_cmd(reply, "%s", bytes.constData());
     }
@@ -410,7 +411,7 @@ void MainWindow::fillBackendVersions()
     if (bv->protocol_version >= VersionInfo(1, 9, -1)) {
         if (commandManager->get_par(value, "system model") != 0)
             qstrncpy(value, "0", sizeof value);
-        bv->model = QString::fromLatin1(value);
+        bv->model = controllerText(value);
         if (bv->model == QLatin1String("20"))
             bv->model = QStringLiteral("VELOQUBE");
     }
@@ -421,7 +422,7 @@ void MainWindow::update_trackbox_hostname()
 {
     char value[IOManager::kReplySize];
     if (commandManager->get_par(value, "system hostname") == 0)
-        lastTrackboxHostname = QString::fromLatin1(value);
+        lastTrackboxHostname = controllerText(value);
 }
 
 void MainWindow::update_trackbox_ip()
@@ -430,7 +431,7 @@ void MainWindow::update_trackbox_ip()
     if (commandManager->get_par(value, "system net") != 0)
         return;
     const QStringList words =
-        QString::fromLatin1(value).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        controllerText(value).split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (words.size() >= 2)
         lastTrackboxIp = words.at(1);
 }
@@ -441,7 +442,7 @@ void MainWindow::get_last_trackbox_mac()
         return;
     char value[IOManager::kReplySize];
     if (commandManager->get_par(value, "system ethernet_mac") == 0) {
-        lastTrackboxMac = QString::fromLatin1(value);
+        lastTrackboxMac = controllerText(value);
     } else {
         sendBus("standard", QStringLiteral("Error: Unable to get MAC address of controller"));
         lastTrackboxMac.clear();
@@ -464,7 +465,7 @@ void MainWindow::setMainWindowTitle()
     if (backendVersions->protocol_version >= VersionInfo(0, 17, -1)) {
         char value[IOManager::kReplySize];
         if (commandManager->get_par(value, "system full_name") == 0) {
-            title = QString::fromLatin1(value);
+            title = controllerText(value);
             title.remove(QLatin1Char('"'));
         }
     }

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "BackendVersions.h"
+#include "ControllerText.h"
 #include "IOManager.h"
 #include "MainAppMessageReceiver.h"
 #include "ModuleInterface.h"
@@ -185,7 +186,7 @@ void MainWindow::checkForOldFrontend()
     if (commandManager->get_par(value, "system version") != 0)
         return;
 
-    const QString reply = QString::fromLatin1(value);
+    const QString reply = controllerText(value);
     const QString shown = reply.section(QLatin1Char(' '), 0, 0);
     QString digits = reply.toLower();
     for (QChar &c : digits) {

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "BackendVersions.h"
+#include "ControllerText.h"
 #include "IOManager.h"
 #include "MainAppMessageReceiver.h"
 #include "ModuleInterface.h"
@@ -60,7 +61,7 @@ void MainWindow::doShutdownAndCleanup(QString cmd)
     onReceiveAppReadyToShutdown();
     if (!cmd.isEmpty()) {
         char reply[IOManager::kReplySize];
-        const QByteArray line = cmd.toLatin1();
+        const QByteArray line = controllerBytes(cmd);
         commandManager->execute_cmd(reply, "%s", line.constData());
     }
 }

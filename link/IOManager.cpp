@@ -1,5 +1,6 @@
 #include "IOManager.h"
 
+#include "ControllerText.h"
 #include "MessageBoxProvider.h"
 #include "MessageReceiver.h"
 #include "Requester.h"
@@ -542,13 +543,13 @@ void IOManager::raiseErrorBox(const char *command, const char *reply, bool after
 {
     if (!m_provider || !startsWith(reply, afterAsync ? "orvena2 err " : "orvena2 err"))
         return;
-    const QString replyText = QString::fromLatin1(reply);
+    const QString replyText = controllerText(reply);
     QString text;
     if (_errorMsgFromID(replyText, text) > 0) {
         m_provider->openMessageBox(2, QStringLiteral("Command Failed"), text);
     } else {
         m_provider->openMessageBox(2, QStringLiteral("Command Error"),
-                                   maskSecrets(QString::fromLatin1(command)) + QLatin1Char('\n')
+                                   maskSecrets(controllerText(command)) + QLatin1Char('\n')
                                        + maskSecrets(replyText));
     }
 }

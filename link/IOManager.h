@@ -93,9 +93,9 @@ public:
 
     // Gates on a yes/no parameter: true only when the get succeeds and reads
     // "yes" (resp. "no"); a failure, an asynchronous send or another word is false.
-    // Not virtual and defined here: a new slot would move the operations
-    // above, which plug-ins call by position, and plug-ins reach the link only
-    // through those slots, so the gates go through get_par_yn.
+    // Not virtual: a new slot would move the operations above, which plug-ins
+    // call by position. Defined here, since plug-ins do not link the link, and
+    // so built on the slot get_par_yn alone, never on the link's own state.
     bool get_par_is_yes(const char *format, ...) ORVENA_PRINTF(2, 3)
     {
         va_list args;
@@ -164,10 +164,12 @@ private:
         const int n = std::vsnprintf(parameter, sizeof parameter, format, args);
         if (n < 0 || n >= int(sizeof parameter))
             return false; // no line of 200 characters could carry it
-        bool local = !expected;
-        // An asynchronous send stores its value later: it needs a place that lives on.
-        bool *dest = runningAsync() ? &m_asyncYesNo : &local;
-        return get_par_yn(dest, "%s", parameter) == 0 && *dest == expected;
+        // An asynchronous send stores its value when it is waited for, after
+        // the gate has returned: the place must live on. One per thread, as a
+        // thread's commands run one after the other; the gate reads it only
+        // after a get that returned 0, which wrote it on this thread.
+        static thread_local bool value = false;
+        return get_par_yn(&value, "%s", parameter) == 0 && value == expected;
     }
     int storeValue(CallKind kind, void *dest, int count, const char *value);
     int finishAsync();
@@ -196,7 +198,6 @@ private:
     bool m_boxAllowed;
     char *m_asyncReply;
     char m_value[kReplySize];
-    bool m_asyncYesNo = false; // where an asynchronous yes/no gate's value lands
     char m_reply[kReplySize];
     char m_prefix[kPrefixSize];
     char m_lastCommand[kMaxLine + 1];

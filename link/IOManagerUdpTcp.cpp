@@ -1,5 +1,6 @@
 #include "IOManagerUdpTcp.h"
 
+#include "ControllerText.h"
 #include "DataLines.h"
 #include "MessageBoxProvider.h"
 #include "Requester.h"
@@ -250,12 +251,12 @@ int IOManagerUdpTcp::execute_command(char *reply, const char *line)
             timeout = std::max(timeout, 6000);
     }
     if (m_logEnabled)
-        writeLogFile(QString::fromLatin1(line), QString(), 0, false);
+        writeLogFile(controllerText(line), QString(), 0, false);
     int result = send_receive_command(reply, line, timeout);
     if (result == 1)
         return 1;
     if (m_logEnabled) {
-        writeLogFile(QString::fromLatin1(line), QString::fromLatin1(reply), result, true);
+        writeLogFile(controllerText(line), controllerText(reply), result, true);
         checkLogFileSize(kLogLimitMiB);
     }
     // A Controller going down while answering these does not break the link.
@@ -265,7 +266,7 @@ int IOManagerUdpTcp::execute_command(char *reply, const char *line)
         result = receive_command(reply, line, -1);
         if (result != 0) {
             const QByteArray text = QStringLiteral("UDP timeout: last command sent: %1")
-                                        .arg(maskSecrets(QString::fromLatin1(line)))
+                                        .arg(maskSecrets(controllerText(line)))
                                         .toLatin1();
             transmit_message("standard", "IOManagerUdpTcp", 1, text.constData());
         }
@@ -336,7 +337,7 @@ int IOManagerUdpTcp::getAsyncCmdReturned()
     }
     reply[n] = '\0';
     if (m_logEnabled) {
-        writeLogFile(QString(), QString::fromLatin1(reply), 0, true);
+        writeLogFile(QString(), controllerText(reply), 0, true);
         checkLogFileSize(kLogLimitMiB);
     }
     return 1;
@@ -356,7 +357,7 @@ int IOManagerUdpTcp::sendDummyDatagramm()
     char prefix[kPrefixSize];
     QString version = QStringLiteral("v0.0.0");
     if (_get_par(value, prefix, "system version") == 0)
-        version = QString::fromLatin1(value);
+        version = controllerText(value);
     if (!checkVersion(version, QStringLiteral("v0.2.8")))
         return -1;
     int port = 0;

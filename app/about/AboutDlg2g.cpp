@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "BackendVersions.h"
+#include "ControllerText.h"
 #include "IOManager.h"
 #include "ModuleInterface.h"
 #include "Orvena2Version.h"
@@ -33,7 +34,7 @@ QString queryText(IOManager *link, const char *parameter, const QString &fallbac
     if (link == nullptr || link->get_par(value, "%s", parameter) != 0)
         return fallback;
     value[sizeof(value) - 1] = '\0';
-    return QString::fromUtf8(value);
+    return controllerText(value);
 }
 
 void setupTable(QTableWidget *table, const QStringList &headers, int firstColumnWidth)
@@ -160,7 +161,7 @@ void AboutDlg2g::update_tableWidget_cascade(QTableWidget *table, int count)
         controller[0] = '\0';
         if (link->get_par(controller, "cascade connected_slave_controller %s", slave) == 0) {
             controller[sizeof(controller) - 1] = '\0';
-            const QStringList words = QString::fromUtf8(controller).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            const QStringList words = controllerText(controller).split(QLatin1Char(' '), Qt::SkipEmptyParts);
             if (words.size() >= 2)
                 serialNumber = words.at(1);
         }
@@ -171,12 +172,12 @@ void AboutDlg2g::update_tableWidget_cascade(QTableWidget *table, int count)
         text[0] = '\0';
         if (link->get_par(text, "system hostname_slave %s", slave) == 0) {
             text[sizeof(text) - 1] = '\0';
-            hostName = QString::fromUtf8(text);
+            hostName = controllerText(text);
         }
         text[0] = '\0';
         if (link->get_par(text, "system version_slave %s", slave) == 0) {
             text[sizeof(text) - 1] = '\0';
-            version = QString::fromUtf8(text);
+            version = controllerText(text);
         }
 
         table->insertRow(0);

@@ -1,5 +1,6 @@
 #include "TrackboxScanner.h"
 
+#include "ControllerText.h"
 #include "IOManagerUdp.h"
 #include "LocalInterfaces.h"
 #include "VersionInfo.h"
@@ -172,7 +173,7 @@ void TrackboxScanner::query_details(IOManagerUdp *link, trackbox_info_type &info
         return;
     const QByteArray protocol =
         query(link, ip, "system protocol_version", &value) == 0 ? first_word(value) : "v0.0";
-    const VersionInfo protocolVersion = VersionInfo::fromString(QString::fromLatin1(protocol));
+    const VersionInfo protocolVersion = VersionInfo::fromString(controllerText(protocol));
 
     if (!stillRunning(running))
         return;

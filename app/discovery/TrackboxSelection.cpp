@@ -1,6 +1,7 @@
 #include "TrackboxSelection.h"
 #include "ui_TrackboxSelection.h"
 
+#include "ControllerText.h"
 #include "IOManagerUdp.h"
 #include "LocalInterfaces.h"
 #include "TrackboxScanner.h"
@@ -320,17 +321,17 @@ void TrackboxSelection::on_pushButton_update_clicked()
             const trackbox_info_type &info = found.at(i);
             const int row = i + 1;
             table->setRowHidden(row, false);
-            const QString access = QString::fromLatin1(trackbox_text(info.access));
+            const QString access = controllerText(trackbox_text(info.access));
             const QStringList cells = {
-                QString::fromLatin1(trackbox_text(info.hostname)),
-                QString::fromLatin1(trackbox_text(info.serial)),
+                controllerText(trackbox_text(info.hostname)),
+                controllerText(trackbox_text(info.serial)),
                 access,
-                QString::fromLatin1(trackbox_text(info.version)),
+                controllerText(trackbox_text(info.version)),
                 QString::number(info.ip),
                 QString::fromLatin1(trackbox_text(info.ip_str)),
                 QString::number(controllerPort),
                 QString(),
-                QString::fromLatin1(trackbox_text(info.mac))};
+                controllerText(trackbox_text(info.mac))};
             const bool noAccess = access.trimmed() == QLatin1String("none");
             for (int c = 0; c < ColumnCount; ++c)
                 table->setItem(row, c, new QTableWidgetItem(cells.at(c)));

@@ -13,6 +13,7 @@
 
 #include <cstring>
 
+#include "ControllerText.h"
 #include "IOManager.h"
 #include "TextBrowser.h"
 
@@ -121,7 +122,7 @@ void EventDisplay::get_msg()
         // Shorter than the head: not a message at all.
         if (std::strlen(reply) < static_cast<size_t>(kMessageHeadLength))
             break;
-        addText(QString::fromUtf8(reply + kMessageHeadLength), QString());
+        addText(controllerText(reply + kMessageHeadLength), QString());
     }
 
     pollGuard.unlock();

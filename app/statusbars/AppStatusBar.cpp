@@ -2,6 +2,7 @@
 
 #include <QLabel>
 
+#include "ControllerText.h"
 #include "IOManager.h"
 
 AppStatusBar::AppStatusBar(IOManager *link, QWidget *parent)
@@ -37,11 +38,11 @@ void AppStatusBar::update_status()
     QString description = tr("unknown");
     if (link->get_par(host, "system hostname") == 0) {
         host[sizeof(host) - 1] = '\0';
-        hostName = QString::fromUtf8(host);
+        hostName = controllerText(host);
     }
     if (link->get_par(desc, "config desc") == 0) {
         desc[sizeof(desc) - 1] = '\0';
-        description = QString::fromUtf8(desc);
+        description = controllerText(desc);
         description.remove(QLatin1Char('"'));
     }
     configurationLabel->setText(tr("Configuration '%1' on Controller '%2'").arg(description, hostName));

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "BackendVersions.h"
+#include "ControllerText.h"
 #include "IOManager.h"
 
 namespace {
@@ -77,7 +78,7 @@ void RadioStatusBar::update_status()
         radio[0] = '\0';
         if (link->get_par(radio, "bexwpan radio") == 0) {
             radio[sizeof(radio) - 1] = '\0';
-            const QStringList words = QString::fromUtf8(radio).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            const QStringList words = controllerText(radio).split(QLatin1Char(' '), Qt::SkipEmptyParts);
             bool isNumber = false;
             const int number = words.isEmpty() ? 0 : words.first().toInt(&isNumber, 10);
             if (isNumber) {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "ControllerText.h"
 #include "IOManager.h"
 #include "chunk_codec.h"
 
@@ -48,13 +49,13 @@ int fetchChunks(IOManager *io, bool reportFaults,
         char text[IOManager::kReplySize] = {0};
         if (std::sscanf(value, " %d '%199[^']' ", &replyTotal, text) != 2) {
             if (reportFaults)
-                report(io, QStringLiteral("invalid return: %1").arg(QString::fromLatin1(value)));
+                report(io, QStringLiteral("invalid return: %1").arg(controllerText(value)));
             return -3;
         }
         if (i == 1) {
             if (replyTotal > kMaxChunks) {
                 if (reportFaults)
-                    report(io, QStringLiteral("invalid return: %1").arg(QString::fromLatin1(value)));
+                    report(io, QStringLiteral("invalid return: %1").arg(controllerText(value)));
                 return -3;
             }
             total = replyTotal;
@@ -64,7 +65,7 @@ int fetchChunks(IOManager *io, bool reportFaults,
         const int n = _ascii2dat(bytes, text);
         if (n < 0) {
             if (reportFaults)
-                report(io, QStringLiteral("unable to parse '%1'").arg(QString::fromLatin1(text)));
+                report(io, QStringLiteral("unable to parse '%1'").arg(controllerText(text)));
             return -4;
         }
         if (!sink(bytes, n))

@@ -2,6 +2,7 @@
 
 #include "BackendVersions.h"
 #include "ControllerNumber.h"
+#include "ControllerText.h"
 #include "FilterHelp.h"
 #include "IOManager.h"
 #include "PresetInfo.h"
@@ -40,7 +41,7 @@ bool isCommandWord(const char *text)
 
 QString withoutQuotes(const char *text)
 {
-    return QString::fromLocal8Bit(text).remove(QLatin1Char('"'));
+    return controllerText(text).remove(QLatin1Char('"'));
 }
 
 double finiteOrZero(double value)
@@ -132,7 +133,7 @@ void FilterDialog::setup_combobox_preset_info()
         char desc[IOManager::kReplySize] = "";
         if (iom->get_par(desc, "filter6d preset_desc %s", id) != 0)
             continue;
-        preset_infos.append(new PresetInfo(QString::fromLatin1(id), withoutQuotes(desc)));
+        preset_infos.append(new PresetInfo(controllerText(id), withoutQuotes(desc)));
     }
 }
 
@@ -171,7 +172,7 @@ void FilterDialog::setup_comboBox_mode()
         char desc[IOManager::kReplySize] = "";
         if (iom->get_par(desc, "filter6d mode_desc %s", id) != 0)
             continue;
-        ui->comboBox_mode->addItem(withoutQuotes(desc), QString::fromLatin1(id));
+        ui->comboBox_mode->addItem(withoutQuotes(desc), controllerText(id));
     }
 }
 
@@ -312,7 +313,7 @@ void FilterDialog::update_body_values(int fromStep)
 
 void FilterDialog::update_checkbox_active()
 {
-    const QByteArray body = currentBody().toLatin1();
+    const QByteArray body = controllerBytes(currentBody());
     char value[IOManager::kReplySize] = "";
     const bool on = iom->get_par(value, "body filter6d_enabled %s", body.constData()) == 0
         && std::strcmp(value, "yes") == 0;
@@ -324,7 +325,7 @@ void FilterDialog::update_checkbox_active()
 void FilterDialog::activate_checkbox_active(QString body)
 {
     char value[IOManager::kReplySize] = "";
-    const bool noSensor = iom->get_par(value, "body inertial_sensor %s", body.toLatin1().constData()) != 0
+    const bool noSensor = iom->get_par(value, "body inertial_sensor %s", controllerBytes(body).constData()) != 0
         || std::strcmp(value, "none") == 0;
     ui->checkBox_active->setVisible(noSensor);
 }
@@ -338,13 +339,13 @@ void FilterDialog::update_combobox_preset()
 
     const QString body = currentBody();
     char value[IOManager::kReplySize] = "";
-    if (iom->get_par(value, "body filter6d_preset %s", body.toLatin1().constData()) != 0) {
+    if (iom->get_par(value, "body filter6d_preset %s", controllerBytes(body).constData()) != 0) {
         sendError(tr("Error: Unable to get filter 6d preset for body %1").arg(body));
         ui->comboBox_preset->setEnabled(false);
         return;
     }
     // Made with ready set: a changed selection writes the preset just read back.
-    ui->comboBox_preset->setCurrentIndex(ui->comboBox_preset->findData(QString::fromLatin1(value)));
+    ui->comboBox_preset->setCurrentIndex(ui->comboBox_preset->findData(controllerText(value)));
     ui->comboBox_preset->setEnabled(ui->checkBox_active->isChecked());
 }
 
@@ -367,7 +368,7 @@ void FilterDialog::fill_list_combobox_preset()
 
 void FilterDialog::update_offered_list(QComboBox *box, const OfferedList &list)
 {
-    const QByteArray body = currentBody().toLatin1();
+    const QByteArray body = controllerBytes(currentBody());
     int count = 0;
     if (iom->get_par_i(&count, "%s", list.countParam) != 0) {
         sendError(tr(list.countError));
@@ -401,14 +402,14 @@ void FilterDialog::update_offered_list(QComboBox *box, const OfferedList &list)
 
     bool rebuild = box->count() != offered.size();
     for (auto it = offered.cbegin(); !rebuild && it != offered.cend(); ++it)
-        rebuild = box->findData(QString::fromLatin1(it.key())) < 0;
+        rebuild = box->findData(controllerText(it.key())) < 0;
     if (!rebuild)
         return;
     const bool wasReady = ready;
     ready = false;
     box->clear();
     for (auto it = offered.cbegin(); it != offered.cend(); ++it)
-        box->addItem(it.value(), QString::fromLatin1(it.key()));
+        box->addItem(it.value(), controllerText(it.key()));
     ready = wasReady;
 }
 
@@ -440,7 +441,7 @@ void FilterDialog::update_doubleSpinBox_strength()
 {
     const QString body = currentBody();
     double value = 0.0;
-    if (iom->get_par_d(&value, "body filter6d_strength %s", body.toLatin1().constData()) != 0) {
+    if (iom->get_par_d(&value, "body filter6d_strength %s", controllerBytes(body).constData()) != 0) {
         sendError(tr("Error: Unable to get filter 6d strength for body %1").arg(body));
         value = 0.0;
     }
@@ -463,7 +464,7 @@ void FilterDialog::update_spinBox_prediction()
 {
     const QString body = currentBody();
     double seconds = 0.0;
-    if (iom->get_par_d(&seconds, "body filter6d_prediction %s", body.toLatin1().constData()) != 0) {
+    if (iom->get_par_d(&seconds, "body filter6d_prediction %s", controllerBytes(body).constData()) != 0) {
         sendError(tr("Error: Unable to get filter 6d prediction for body %1").arg(body));
         seconds = 0.0;
     }
@@ -481,7 +482,7 @@ void FilterDialog::update_comboBox_mode()
 
     const QString body = currentBody();
     char value[IOManager::kReplySize] = "";
-    const bool read = iom->get_par(value, "body filter6d_mode %s", body.toLatin1().constData()) == 0;
+    const bool read = iom->get_par(value, "body filter6d_mode %s", controllerBytes(body).constData()) == 0;
     if (!read)
         sendError(tr("Error: Unable to get filter 6d mode for body %1").arg(body));
 
@@ -490,7 +491,7 @@ void FilterDialog::update_comboBox_mode()
     if (!read) {
         ui->comboBox_mode->setCurrentIndex(-1);
     } else {
-        ui->comboBox_mode->setCurrentIndex(ui->comboBox_mode->findData(QString::fromLatin1(value)));
+        ui->comboBox_mode->setCurrentIndex(ui->comboBox_mode->findData(controllerText(value)));
         const QString p = currentPreset();
         ui->comboBox_mode->setEnabled(ui->checkBox_active->isChecked()
                                       && p.contains(QLatin1String("preset6d_"))
@@ -514,7 +515,7 @@ void FilterDialog::on_checkBox_active_stateChanged(int state)
     if (!ready || currentBody().isEmpty())
         return;
     const QString body = currentBody();
-    if (iom->set_par("body filter6d_enabled %s %s", body.toLatin1().constData(),
+    if (iom->set_par("body filter6d_enabled %s %s", controllerBytes(body).constData(),
                      state == Qt::Checked ? "yes" : "no") != 0)
         sendError(tr("Error: Unable to activate/deactivate filter 6d for body %1").arg(body));
     update_body_values(3);
@@ -525,8 +526,8 @@ void FilterDialog::on_comboBox_preset_currentIndexChanged(int index)
     if (!ready || index < 0 || currentBody().isEmpty())
         return;
     const QString body = currentBody();
-    const QByteArray id = ui->comboBox_preset->itemData(index).toString().toLatin1();
-    if (iom->set_par("body filter6d_preset %s %s", body.toLatin1().constData(), id.constData()) != 0)
+    const QByteArray id = controllerBytes(ui->comboBox_preset->itemData(index).toString());
+    if (iom->set_par("body filter6d_preset %s %s", controllerBytes(body).constData(), id.constData()) != 0)
         sendError(tr("Error: Unable to set filter 6d preset for body %1").arg(body));
     update_body_values(4);
 }
@@ -536,7 +537,7 @@ void FilterDialog::on_doubleSpinBox_strength_editingFinished()
     if (!ready || currentBody().isEmpty())
         return;
     const QString body = currentBody();
-    if (iom->set_par("body filter6d_strength %s %f", body.toLatin1().constData(),
+    if (iom->set_par("body filter6d_strength %s %f", controllerBytes(body).constData(),
                      ui->doubleSpinBox_strength->value()) != 0)
         sendError(tr("Error: Unable to set filter 6d strength for body %1").arg(body));
 }
@@ -546,7 +547,7 @@ void FilterDialog::on_spinBox_prediction_editingFinished()
     if (!ready || currentBody().isEmpty())
         return;
     const QString body = currentBody();
-    if (iom->set_par("body filter6d_prediction %s %f", body.toLatin1().constData(),
+    if (iom->set_par("body filter6d_prediction %s %f", controllerBytes(body).constData(),
                      ui->spinBox_prediction->value() / 1000.0) != 0)
         sendError(tr("Error: Unable to set filter 6d prediction for body %1").arg(body));
 }
@@ -556,8 +557,8 @@ void FilterDialog::on_comboBox_mode_currentIndexChanged(int index)
     if (!ready || index < 0 || currentBody().isEmpty())
         return;
     const QString body = currentBody();
-    const QByteArray id = ui->comboBox_mode->itemData(index).toString().toLatin1();
-    if (iom->set_par("body filter6d_mode %s %s", body.toLatin1().constData(), id.constData()) != 0)
+    const QByteArray id = controllerBytes(ui->comboBox_mode->itemData(index).toString());
+    if (iom->set_par("body filter6d_mode %s %s", controllerBytes(body).constData(), id.constData()) != 0)
         sendError(tr("Error: Unable to set filter 6d mode for body %1").arg(body));
 }
 

@@ -3,6 +3,7 @@
 #include "BackendVersions.h"
 #include "BodyAdjustmentMessageReceiver.h"
 #include "BodyTable.h"
+#include "ControllerText.h"
 #include "GLCanvas.h"
 #include "HelpDialog.h"
 #include "IOManager.h"
@@ -622,12 +623,12 @@ void BodyAdjustmentDialog::fill_comb_box()
             report("Error: Unable to check body type");
             return;
         }
-        const QString type = QString::fromLatin1(value).trimmed();
+        const QString type = controllerText(value).trimmed();
         const QString lower = type.toLower();
         if (lower != QLatin1String("standard") && (standardOnly || lower != QLatin1String("navrod")))
             continue;
         // The type word names bodies in later commands: one plain word only.
-        const QByteArray word = type.toLatin1();
+        const QByteArray word = controllerBytes(type);
         int bodies = 0;
         if (io_manager->get_par_i(&bodies, "body number_of_bodies %s", word.constData()) != 0) {
             report("Error: Unable to check number of bodies for body");
@@ -638,7 +639,7 @@ void BodyAdjustmentDialog::fill_comb_box()
                 report("Error: Unable to check body type description");
                 return;
             }
-            const QString typeDesc = QString::fromLatin1(value).remove(QLatin1Char('"'));
+            const QString typeDesc = controllerText(value).remove(QLatin1Char('"'));
             QString data = type + QLatin1Char('|') + QString::number(b) + QLatin1Char('|');
             data += is_body_calibrated(type, b) ? QStringLiteral("calibrated|") : QStringLiteral("uncalibrated|");
             if (protocolAtLeast(1, 12)) {
@@ -646,7 +647,7 @@ void BodyAdjustmentDialog::fill_comb_box()
                     report("Error: Unable to check body target_type");
                     return;
                 }
-                data += QString::fromLatin1(value).remove(QLatin1Char('\'')).trimmed();
+                data += controllerText(value).remove(QLatin1Char('\'')).trimmed();
             } else {
                 data += QStringLiteral("tt_std");
             }
@@ -654,7 +655,7 @@ void BodyAdjustmentDialog::fill_comb_box()
                 report("Error: Unable to check body description");
                 return;
             }
-            const QString desc = QString::fromLatin1(value).remove(QLatin1Char('"'));
+            const QString desc = controllerText(value).remove(QLatin1Char('"'));
             const QString number = QString::number(b).rightJustified(2, QLatin1Char('0'));
             const QString text = desc.isEmpty() ? typeDesc + QLatin1Char(' ') + number
                                                 : desc + QStringLiteral(" (") + typeDesc + QLatin1Char(' ') + number
@@ -1058,7 +1059,7 @@ void BodyAdjustmentDialog::on_online_checkbox_clicked()
 bool BodyAdjustmentDialog::get_body_marker_info(std::vector<bsVector> *positions, std::vector<Emission> *emissions,
                                                 QString kind, int number)
 {
-    const QByteArray word = kind.toLatin1();
+    const QByteArray word = controllerBytes(kind);
     int count = 0;
     // More markers than a body can have would be written back cut short.
     if (io_manager->get_par_i(&count, "body number_of_marker %s b%2.2d", word.constData(), number) != 0
@@ -1103,7 +1104,7 @@ bool BodyAdjustmentDialog::haveEmissions(std::vector<Emission> *emissions)
 void BodyAdjustmentDialog::writeMarkers(const QString &kind, int number, std::vector<bsVector> *positions,
                                         std::vector<Emission> *emissions)
 {
-    const QByteArray word = kind.toLatin1();
+    const QByteArray word = controllerBytes(kind);
     const int count = int(positions->size());
     if (io_manager->set_par("body number_of_marker %s b%2.2d %d", word.constData(), number, count) != 0) {
         report("Error: Unable to set body target_type");
@@ -1136,7 +1137,7 @@ bool BodyAdjustmentDialog::sendTransform(const QString &kind, int number, const 
     // Rotation from the frame's unit quaternion, translation as given.
     const bsFrame frame(m);
     bsMatrix r = frame.orientation.toMatrix();
-    const QByteArray word = kind.toLatin1();
+    const QByteArray word = controllerBytes(kind);
     char reply[IOManager::kReplySize] = "";
     const int result = io_manager->execute_cmd(
         reply, "orvena2 body transform %s b%02d %.3f %.3f %.3f %.8f %.8f %.8f %.8f %.8f %.8f %.8f %.8f %.8f",
@@ -1170,7 +1171,7 @@ void BodyAdjustmentDialog::send_command()
 
 void BodyAdjustmentDialog::doDeleteMarker(int marker)
 {
-    const QByteArray word = body_kind.toLatin1();
+    const QByteArray word = controllerBytes(body_kind);
     char reply[IOManager::kReplySize] = "";
     if (io_manager->execute_cmd(reply, "orvena2 body delete_marker %s b%02d m%02d", word.constData(), body_index + 1,
                                 marker + 1)
@@ -1215,7 +1216,7 @@ void BodyAdjustmentDialog::on_undo_button_clicked()
 bool BodyAdjustmentDialog::is_body_calibrated(QString kind, int number)
 {
     char value[IOManager::kReplySize] = "";
-    const QByteArray word = kind.toLatin1();
+    const QByteArray word = controllerBytes(kind);
     if (io_manager->get_par(value, "body calibrated %s b%2.2d", word.constData(), number) != 0) {
         report("Error: Unable to check body cali info");
         return false;

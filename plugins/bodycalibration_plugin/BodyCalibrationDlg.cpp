@@ -2,6 +2,7 @@
 
 #include "BackendVersions.h"
 #include "BodyCalMessageReceiver.h"
+#include "ControllerText.h"
 #include "CustomBodyCalibration.h"
 #include "IOManager.h"
 #include "TargetLibrary.h"
@@ -171,7 +172,7 @@ bool BodyCalibrationDlg::statusActive(QString &state)
     value[0] = '\0';
     if (ioManager->get_par(value, "status active") != 0)
         return false;
-    state = QString::fromLatin1(value);
+    state = controllerText(value);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "BackendVersions.h"
 #include "BodyLoadDlg.h"
 #include "BodySaveDlg.h"
+#include "ControllerText.h"
 #include "IOManager.h"
 
 #include <QCoreApplication>
@@ -105,7 +106,7 @@ bool CustomBodyCalibration::query(QString &value, const char *parameter)
     reply[0] = '\0';
     if (ioManager->get_par(reply, "%s", parameter) != 0)
         return false;
-    value = QString::fromLatin1(reply);
+    value = controllerText(reply);
     return true;
 }
 
@@ -116,7 +117,7 @@ bool CustomBodyCalibration::queryWord(QString &value, const char *format, const 
     const QByteArray parameter = QByteArray(format).replace("%s", arg);
     if (ioManager->get_par(reply, "%s", parameter.constData()) != 0)
         return false;
-    value = QString::fromLatin1(reply);
+    value = controllerText(reply);
     return true;
 }
 
@@ -195,15 +196,15 @@ void CustomBodyCalibration::setup_cb_type()
     for (int i = 1; i <= n; ++i) {
         char id[IOManager::kReplySize];
         id[0] = '\0';
-        if (ioManager->get_par(id, "bodycal target_type_id t%.2d", i) != 0 || !isCommandWord(QString::fromLatin1(id)))
+        if (ioManager->get_par(id, "bodycal target_type_id t%.2d", i) != 0 || !isCommandWord(controllerText(id)))
             continue;
         char desc[IOManager::kReplySize];
         desc[0] = '\0';
         if (ioManager->get_par(desc, "bodycal target_type_desc %s", id) != 0)
             continue;
         auto *type = new TargetType;
-        type->typeId = QString::fromLatin1(id);
-        type->description = QString::fromLatin1(desc).remove(QLatin1Char('"'));
+        type->typeId = controllerText(id);
+        type->description = controllerText(desc).remove(QLatin1Char('"'));
         targetTypeList.append(type);
     }
 }
@@ -305,7 +306,7 @@ void CustomBodyCalibration::update_comboBox_bodies()
         char typeWord[IOManager::kReplySize];
         typeWord[0] = '\0';
         // A type whose word cannot be read (or is no plain word) is left out.
-        if (ioManager->get_par(typeWord, "body type t%02d", t) != 0 || !isCommandWord(QString::fromLatin1(typeWord)))
+        if (ioManager->get_par(typeWord, "body type t%02d", t) != 0 || !isCommandWord(controllerText(typeWord)))
             continue;
         char typeDesc[IOManager::kReplySize];
         typeDesc[0] = '\0';
@@ -316,18 +317,19 @@ void CustomBodyCalibration::update_comboBox_bodies()
         if (ioManager->get_par_i(&bodies, "body number_of_bodies %s", typeWord) != 0)
             bodies = 0;
         bodies = qBound(0, bodies, kMaxCount);
-        const QString typeText =
-            withoutEnclosingQuotes(QCoreApplication::translate("CustomBodyCalibration", typeDesc));
+        // The translator takes its source text as UTF-8.
+        const QString typeText = withoutEnclosingQuotes(
+            QCoreApplication::translate("CustomBodyCalibration", controllerText(typeDesc).toUtf8().constData()));
         for (int b = 1; b <= bodies; ++b) {
             QString text = typeText + QLatin1Char(' ') + twoDigits(b);
             char desc[IOManager::kReplySize];
             desc[0] = '\0';
             if (ioManager->get_par(desc, "body desc %s b%2.2d", typeWord, b) == 0) {
-                const QString d = QString::fromLatin1(desc).remove(QLatin1Char('"'));
+                const QString d = controllerText(desc).remove(QLatin1Char('"'));
                 if (!d.isEmpty())
                     text = d + QStringLiteral(" (") + text + QLatin1Char(')');
             }
-            ui.comboBox_bodies->addItem(text, QStringLiteral("%1 b%2").arg(QString::fromLatin1(typeWord), twoDigits(b)));
+            ui.comboBox_bodies->addItem(text, QStringLiteral("%1 b%2").arg(controllerText(typeWord), twoDigits(b)));
         }
     }
 }
@@ -356,7 +358,7 @@ void CustomBodyCalibration::update_cb_type()
     }
     QString bodyType;
     // Without a current body there is nothing to ask for.
-    if (!bodyId.isEmpty() && queryWord(bodyType, "body target_type %s", bodyId.toLatin1())) {
+    if (!bodyId.isEmpty() && queryWord(bodyType, "body target_type %s", controllerBytes(bodyId))) {
         ui.cb_type->setCurrentIndex(ui.cb_type->findData(bodyType, Qt::UserRole, Qt::MatchExactly | Qt::MatchCaseSensitive));
     } else {
         ui.cb_type->setCurrentIndex(-1);
@@ -384,7 +386,7 @@ void CustomBodyCalibration::update_cb_coordinate()
     for (int i = 1; i <= n; ++i) {
         char id[IOManager::kReplySize];
         id[0] = '\0';
-        if (ioManager->get_par(id, "bodycal coordinate_type_id t%.2d", i) != 0 || !isCommandWord(QString::fromLatin1(id))) {
+        if (ioManager->get_par(id, "bodycal coordinate_type_id t%.2d", i) != 0 || !isCommandWord(controllerText(id))) {
             sendEvent(QStringLiteral("Error: Unable to get coordinate type"));
             continue;
         }
@@ -394,7 +396,7 @@ void CustomBodyCalibration::update_cb_coordinate()
             sendEvent(QStringLiteral("Error: Unable to get coordinate type description"));
             continue;
         }
-        ui.cb_coordinate->addItem(QString::fromLatin1(desc).remove(QLatin1Char('"')), QString::fromLatin1(id));
+        ui.cb_coordinate->addItem(controllerText(desc).remove(QLatin1Char('"')), controllerText(id));
     }
     QString current;
     if (!query(current, "bodycal coordinate_type")) {
@@ -473,7 +475,7 @@ void CustomBodyCalibration::on_comboBox_bodies_currentIndexChanged(int index)
     if (!filled || index < 0 || locked)
         return;
     ioManager->set_par("bodycal reference_number_of_marker 0");
-    const QByteArray bodyId = ui.comboBox_bodies->itemData(index).toString().toLatin1();
+    const QByteArray bodyId = controllerBytes(ui.comboBox_bodies->itemData(index).toString());
     QString calibrated;
     if (queryWord(calibrated, "body calibrated %s", bodyId) && calibrated == QLatin1String("yes"))
         ioManager->set_par("bodycal reference %s", bodyId.constData());
@@ -491,7 +493,7 @@ void CustomBodyCalibration::on_cb_type_currentIndexChanged(int index)
     if (type.isEmpty())
         return;
     if (typesFromController() && !locked) {
-        const QByteArray t = type.toLatin1();
+        const QByteArray t = controllerBytes(type);
         if (ioManager->set_par("bodycal target_type %s", t.constData()) != 0)
             sendEvent(QStringLiteral("Error: Unable to set the target type"));
     }

@@ -8,6 +8,7 @@
 #include "BodyLoadDlg.h"
 #include "BodySaveDlg.h"
 #include "CalibrationProgressDlg.h"
+#include "ControllerText.h"
 #include "IOManager.h"
 #include "bex_body6dcal_type.h"
 
@@ -23,7 +24,7 @@ void CustomBodyCalibration::on_pb_calibrate_clicked()
     if (ui.comboBox_bodies->currentIndex() < 0)
         return;
     const QString bodyId = ui.comboBox_bodies->currentData().toString();
-    const QByteArray id = bodyId.toLatin1();
+    const QByteArray id = controllerBytes(bodyId);
 
     if (ui.cb_recalibration->isChecked()) {
         ioManager->set_par("bodycal reference %s", id.constData());
@@ -36,11 +37,11 @@ void CustomBodyCalibration::on_pb_calibrate_clicked()
         ioManager->set_par("bodycal marker_min_quality %.2f", ui.cb_markerQuality->currentData().toDouble());
     } else if (typesFromController()) {
         const QString type = ui.cb_type->currentData().toString();
-        const QByteArray t = type.toLatin1();
+        const QByteArray t = controllerBytes(type);
         if (type.isEmpty() || ioManager->set_par("bodycal target_type %s", t.constData()) != 0)
             sendEvent(QStringLiteral("Error: Unable to set target type for calibration %1").arg(type));
         const QString coordinate = ui.cb_coordinate->currentData().toString();
-        const QByteArray c = coordinate.toLatin1();
+        const QByteArray c = controllerBytes(coordinate);
         if (coordinate.isEmpty() || ioManager->set_par("bodycal coordinate_type %s", c.constData()) != 0)
             sendEvent(QStringLiteral("Error: Unable to set cooardinate type for calibration %1").arg(coordinate));
     }

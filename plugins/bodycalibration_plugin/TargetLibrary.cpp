@@ -2,6 +2,7 @@
 
 #include "BackendVersions.h"
 #include "ControllerNumber.h"
+#include "ControllerText.h"
 #include "IOManager.h"
 
 #include <QApplication>
@@ -144,12 +145,12 @@ bool TargetLibrary::query(QString &value, const char *format, const QString &a, 
     // Cleared first: a failed query must not leave the last reply behind.
     char buf[kBuf];
     buf[0] = '\0';
-    const QByteArray wa = a.toLatin1();
-    const QByteArray wb = b.toLatin1();
+    const QByteArray wa = controllerBytes(a);
+    const QByteArray wb = controllerBytes(b);
     if (m_iom->get_par(buf, format, wa.constData(), wb.constData()) != 0)
         return false;
     buf[kBuf - 1] = '\0';
-    value = QString::fromLatin1(buf);
+    value = controllerText(buf);
     return true;
 }
 
@@ -158,8 +159,8 @@ bool TargetLibrary::queryInt(int &value, const char *format, const QString &a, c
     if (!m_iom)
         return false;
     int v = 0;
-    const QByteArray wa = a.toLatin1();
-    const QByteArray wb = b.toLatin1();
+    const QByteArray wa = controllerBytes(a);
+    const QByteArray wb = controllerBytes(b);
     if (m_iom->get_par_i(&v, format, wa.constData(), wb.constData()) != 0)
         return false;
     value = v;
@@ -870,8 +871,8 @@ bool TargetLibrary::calibrateTheBodies(const QVector<QString> &bodyType, const Q
         box.setDefaultButton(QMessageBox::Yes);
         if (box.exec() != QMessageBox::Yes) {
             if (count != oldCount && m_iom
-                && m_iom->set_par("%s %s %d", countPrefix(type).toLatin1().constData(),
-                                  param.toLatin1().constData(), oldCount)
+                && m_iom->set_par("%s %s %d", controllerBytes(countPrefix(type)).constData(),
+                                  controllerBytes(param).constData(), oldCount)
                        != 0)
                 report(QStringLiteral("Error: Unable decrease the number of %1 to %2")
                            .arg(bodyType.value(2), QString::number(oldCount)));
@@ -893,7 +894,7 @@ bool TargetLibrary::calibrateTheBodies(const QVector<QString> &bodyType, const Q
             reply[0] = '\0';
             if (!m_iom
                 || m_iom->execute_cmd(reply, "orvena2 body calibrate_from_targetlib %s b%2.2d %s",
-                                      type.toLatin1().constData(), freeBodies.at(k), id.toLatin1().constData())
+                                      controllerBytes(type).constData(), freeBodies.at(k), controllerBytes(id).constData())
                        != 0
                 || std::strcmp(reply, "orvena2 ok") != 0) {
                 report(QStringLiteral("Error: Unable to calibrate body from target library"));
@@ -931,8 +932,8 @@ bool TargetLibrary::checkNumberForNew(const QVector<QString> &bodyType, int need
         return true;
     if (!m_iom || !TargetText::isCommandWord(type) || !TargetText::isCommandWord(param))
         return false;
-    const QByteArray prefix = countPrefix(type).toLatin1();
-    const QByteArray word = param.toLatin1();
+    const QByteArray prefix = controllerBytes(countPrefix(type));
+    const QByteArray word = controllerBytes(param);
     int max = 0;
     if (m_iom->get_par_i(&max, "%s max_%s", prefix.constData(), word.constData()) != 0)
         max = 0;
@@ -1001,7 +1002,7 @@ void TargetLibrary::deleteOldCalibrations(const QList<int> &bodies, const QStrin
 {
     if (!m_iom || !TargetText::isCommandWord(type))
         return;
-    const QByteArray t = type.toLatin1();
+    const QByteArray t = controllerBytes(type);
     for (int b : bodies) {
         const int markers = m_iom->set_par("body number_of_marker %s b%.2d 0", t.constData(), b);
         const int desc = m_iom->set_par("body desc %s b%.2d \"\"", t.constData(), b);

@@ -5,6 +5,7 @@
 #include "CameraTableColumns.h"
 #include "CameraWdg.h"
 #include "ChangeTrackingStandardItemModel.h"
+#include "ControllerText.h"
 #include "IOManager.h"
 #include "OverviewWdg.h"
 #include "ProtocolGate.h"
@@ -192,7 +193,7 @@ void CameraSettingsDlg::update_from_module()
     for (int i = 0; i < n; ++i) {
         char reply[IOManager::kReplySize] = {0};
         ioManager->execute_cmd(reply, "orvena2 get camera camera c%02d", i + 1);
-        const QString title = QString::fromLatin1(reply).split(QLatin1Char(' ')).value(6);
+        const QString title = controllerText(reply).split(QLatin1Char(' ')).value(6);
 
         auto *page = new CameraWdg(ioManager, this, backendVersions);
         page->setModel(tableModel);
@@ -283,13 +284,13 @@ void CameraSettingsDlg::addLostCams(int count)
         char value[IOManager::kReplySize] = {0};
         if (ioManager->get_par(value, "tracking missing_camera c%02d", k) != 0)
             continue;
-        const QStringList words = QString::fromLatin1(value).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const QStringList words = controllerText(value).split(QLatin1Char(' '), Qt::SkipEmptyParts);
         const QString type = words.value(0);
         const QString serial = words.value(1);
         char desc[IOManager::kReplySize] = {0};
         QString model = type;
-        if (ioManager->get_par(desc, "camera model_desc %s", type.toLatin1().constData()) == 0)
-            model = withoutQuotes(QString::fromLatin1(desc));
+        if (ioManager->get_par(desc, "camera model_desc %s", controllerBytes(type).constData()) == 0)
+            model = withoutQuotes(controllerText(desc));
 
         const int r = tableModel->rowCount();
         tableModel->insertRows(r, 1);
@@ -476,7 +477,7 @@ void CameraSettingsDlg::writeCameraModeToController(int r)
 {
     if (!protocolAtLeast(backendVersions, 1, 15) || !cellTrue(r, col_hasCameraMode))
         return;
-    const QByteArray mode = cell(r, col_cameraModeData).toString().toLatin1();
+    const QByteArray mode = controllerBytes(cell(r, col_cameraModeData).toString());
     if (!isPlainWord(mode)) {
         message(QStringLiteral("Error: Unable to set camera mode"));
         return;
@@ -498,7 +499,7 @@ void CameraSettingsDlg::writeDisplayModeToController(int r)
 {
     if (!protocolAtLeast(backendVersions, 1, 15) || !cellTrue(r, col_hasDisplayMode))
         return;
-    const QByteArray id = cell(r, col_displayMode).toString().toLatin1();
+    const QByteArray id = controllerBytes(cell(r, col_displayMode).toString());
     if (!isPlainWord(id) || ioManager->set_par("camera display_setting c%02d %s", r + 1, id.constData()) != 0)
         message(QStringLiteral("Error: Unable to set camera display setting"));
 }
@@ -570,7 +571,7 @@ void CameraSettingsDlg::writeSyncGroupToController(int r)
         message(failure);
         return;
     }
-    const QByteArray channel = QStringLiteral("ch%1").arg(number, 2, QLatin1Char('0')).toLatin1();
+    const QByteArray channel = controllerBytes(QStringLiteral("ch%1").arg(number, 2, QLatin1Char('0')));
     if (ioManager->set_par("camera sync_group c%02d d01 %s", n, channel.constData()) != 0)
         message(failure);
 }

@@ -1,6 +1,7 @@
 #include "CameraTableDelegates.h"
 
 #include "CameraTableColumns.h"
+#include "ControllerText.h"
 #include "IOManager.h"
 #include "ProtocolGate.h"
 
@@ -155,7 +156,7 @@ QWidget *ComboCamModeDelegate::createEditor(QWidget *parent, const QStyleOptionV
         char desc[IOManager::kReplySize] = {0};
         if (ioManager->get_par(desc, "camera mode_desc c%02d m%02d", camera, k) != 0)
             continue;
-        combo->addItem(withoutQuotes(QString::fromLatin1(desc)), QStringLiteral("m%1").arg(k, 2, 10, QLatin1Char('0')));
+        combo->addItem(withoutQuotes(controllerText(desc)), QStringLiteral("m%1").arg(k, 2, 10, QLatin1Char('0')));
     }
     return combo;
 }

@@ -4,6 +4,7 @@
 #include "CameraTableColumns.h"
 #include "ChangeTrackingStandardItemModel.h"
 #include "ControllerNumber.h"
+#include "ControllerText.h"
 #include "IOManager.h"
 #include "ProtocolGate.h"
 
@@ -90,7 +91,7 @@ bool CameraWdg::flagQuery(const char *param)
 {
     char reply[IOManager::kReplySize] = {0};
     ioManager->execute_cmd(reply, "orvena2 get camera %s c%02d", param, cameraIndex + 1);
-    return QString::fromLatin1(reply).split(QLatin1Char(' ')).value(5) == QLatin1String("yes");
+    return controllerText(reply).split(QLatin1Char(' ')).value(5) == QLatin1String("yes");
 }
 
 int CameraWdg::getSliderSingleStep(int max) const
@@ -130,9 +131,9 @@ QString CameraWdg::getCameraModeDesc(int camera, const QString &mode) const
     if (numberOfModes <= 1 || !ioManager)
         return QString();
     char reply[IOManager::kReplySize] = {0};
-    if (ioManager->get_par(reply, "camera mode_desc c%02d %s", camera + 1, mode.toLatin1().constData()) != 0)
+    if (ioManager->get_par(reply, "camera mode_desc c%02d %s", camera + 1, controllerBytes(mode).constData()) != 0)
         return QString();
-    return withoutQuotes(QString::fromLatin1(reply));
+    return withoutQuotes(controllerText(reply));
 }
 
 // --- reading -------------------------------------------------------------------
@@ -159,7 +160,7 @@ void CameraWdg::update_from_module(int camera)
 
     // Identity: "... camera camera cNN <type code> <serial>".
     ioManager->execute_cmd(reply, "orvena2 get camera camera c%02d", n);
-    const QStringList identity = QString::fromLatin1(reply).split(QLatin1Char(' '));
+    const QStringList identity = controllerText(reply).split(QLatin1Char(' '));
     const QString typeWord = identity.value(5);
     serial = identity.value(6);
     label_serial->setText(serial);
@@ -169,7 +170,7 @@ void CameraWdg::update_from_module(int camera)
         typeCode = 0;
 
     std::memset(value, 0, sizeof value);
-    label_version->setText(ioManager->get_par(value, "camera version c%02d", n) == 0 ? QString::fromLatin1(value)
+    label_version->setText(ioManager->get_par(value, "camera version c%02d", n) == 0 ? controllerText(value)
                                                                                       : QString());
     double focal = 0;
     label_focal->setText(ioManager->get_par_d(&focal, "camera focal_length c%02d", n) == 0
@@ -177,8 +178,8 @@ void CameraWdg::update_from_module(int camera)
                              : QString());
 
     std::memset(reply, 0, sizeof reply);
-    ioManager->execute_cmd(reply, "orvena2 get camera model_desc %s", typeWord.toLatin1().constData());
-    cameraModel = withoutQuotes(QString::fromLatin1(reply).split(QLatin1Char(' ')).value(5));
+    ioManager->execute_cmd(reply, "orvena2 get camera model_desc %s", controllerBytes(typeWord).constData());
+    cameraModel = withoutQuotes(controllerText(reply).split(QLatin1Char(' ')).value(5));
     label_model->setText(cameraModel);
 
     // State flags.
@@ -274,7 +275,7 @@ void CameraWdg::readSyncGroup(int n)
     }
     // "d01 ch02": the channel number after "ch".
     bool ok = false;
-    const int channel = QString::fromLatin1(value).section(QLatin1Char(' '), 1).trimmed().mid(2).toInt(&ok, 10);
+    const int channel = controllerText(value).section(QLatin1Char(' '), 1).trimmed().mid(2).toInt(&ok, 10);
     if (!ok) {
         comboBox_syncGroup->setCurrentIndex(0);
         syncGroup = QStringLiteral("Channel 1");
@@ -392,8 +393,8 @@ void CameraWdg::readCascade(int n)
         cascadedSystem = QStringLiteral("slave");
         label_cascadedSystem_desc->setText(
             tr("slave of Cascaded System (%1 %2)")
-                .arg(QString::fromLatin1(host),
-                     QString::fromLatin1(info).split(QLatin1Char(' '), Qt::SkipEmptyParts).value(1)));
+                .arg(controllerText(host),
+                     controllerText(info).split(QLatin1Char(' '), Qt::SkipEmptyParts).value(1)));
     }
 }
 
@@ -413,7 +414,7 @@ void CameraWdg::readCameraModes(int n)
         char desc[IOManager::kReplySize] = {0};
         if (ioManager->get_par(desc, "camera mode_desc c%02d m%02d", n, i) != 0)
             continue;
-        comboBox_cameraMode->addItem(withoutQuotes(QString::fromLatin1(desc)),
+        comboBox_cameraMode->addItem(withoutQuotes(controllerText(desc)),
                                      QStringLiteral("m%1").arg(i, 2, 10, QLatin1Char('0')));
     }
     char value[IOManager::kReplySize] = {0};
@@ -422,7 +423,7 @@ void CameraWdg::readCameraModes(int n)
         cameraMode.clear();
         return;
     }
-    comboBox_cameraMode->setCurrentIndex(comboBox_cameraMode->findData(QString::fromLatin1(value)));
+    comboBox_cameraMode->setCurrentIndex(comboBox_cameraMode->findData(controllerText(value)));
     cameraMode = comboBox_cameraMode->currentData().toString();
 }
 
@@ -487,7 +488,7 @@ void CameraWdg::readDisplaySettings(int n)
                 message("Error: Unable to get info display setting description");
                 continue;
             }
-            comboBox_displayMode->addItem(withoutQuotes(QString::fromLatin1(desc)), QString::fromLatin1(id));
+            comboBox_displayMode->addItem(withoutQuotes(controllerText(desc)), controllerText(id));
             ++offered;
         }
         if (offered >= 2) {
@@ -497,8 +498,8 @@ void CameraWdg::readDisplaySettings(int n)
                 comboBox_displayMode->setCurrentIndex(-1);
                 displayMode.clear();
             } else {
-                comboBox_displayMode->setCurrentIndex(comboBox_displayMode->findData(QString::fromLatin1(value)));
-                displayMode = QString::fromLatin1(value);
+                comboBox_displayMode->setCurrentIndex(comboBox_displayMode->findData(controllerText(value)));
+                displayMode = controllerText(value);
             }
             return;
         }

@@ -4,6 +4,7 @@
 #include "BackendVersions.h"
 #include "CameraTableColumns.h"
 #include "ChangeTrackingStandardItemModel.h"
+#include "ControllerText.h"
 #include "IOManager.h"
 #include "ProtocolGate.h"
 
@@ -24,9 +25,9 @@ QString OverviewWdg::getCameraModeDesc(int row, const QString &mode) const
     if (!cellTrue(row, col_hasCameraMode) || !ioManager)
         return QString();
     char value[IOManager::kReplySize] = {0};
-    if (ioManager->get_par(value, "camera mode_desc c%02d %s", row + 1, mode.toLatin1().constData()) != 0)
+    if (ioManager->get_par(value, "camera mode_desc c%02d %s", row + 1, controllerBytes(mode).constData()) != 0)
         return QString();
-    return withoutQuotes(QString::fromLatin1(value));
+    return withoutQuotes(controllerText(value));
 }
 
 bool OverviewWdg::checkModiOfCamsEqual(int count, int cameras) const
@@ -75,7 +76,7 @@ void OverviewWdg::fill_comboBox_cameraMode()
         char desc[IOManager::kReplySize] = {0};
         if (ioManager->get_par(desc, "camera mode_desc c%02d m%02d", reference + 1, k) != 0)
             continue;
-        comboBox_cameraMode->addItem(withoutQuotes(QString::fromLatin1(desc)), modeId(k));
+        comboBox_cameraMode->addItem(withoutQuotes(controllerText(desc)), modeId(k));
     }
 }
 
@@ -232,10 +233,10 @@ void OverviewWdg::fill_comboBox_displayMode()
     }
     for (const QByteArray &id : qAsConst(offered)) {
         char desc[IOManager::kReplySize] = {0};
-        QString text = QString::fromLatin1(id);
+        QString text = controllerText(id);
         if (ioManager->get_par(desc, "camera display_setting_desc %s", id.constData()) == 0)
-            text = QString::fromLatin1(desc);
-        comboBox_displayMode->addItem(withoutQuotes(text), QString::fromLatin1(id));
+            text = controllerText(desc);
+        comboBox_displayMode->addItem(withoutQuotes(text), controllerText(id));
     }
 }
 

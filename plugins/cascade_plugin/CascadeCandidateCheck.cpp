@@ -3,6 +3,7 @@
 #include "CascadedSettingsDlg.h"
 
 #include "CandidateLink.h"
+#include "ControllerText.h"
 #include "IOManager.h"
 #include "ap_socket.h"
 
@@ -86,7 +87,7 @@ bool CascadedSettingsDlg::isAvailableAsSlave(QString text)
         return false;
     // "v" and three numbers after the parameter and its blank.
     static const QRegularExpression version(QStringLiteral("^v([0-9]{1,9})\\.([0-9]{1,9})\\.([0-9]{1,9})"));
-    const QRegularExpressionMatch m = version.match(QString::fromLatin1(reply.mid(kVersionReply.size() + 1)));
+    const QRegularExpressionMatch m = version.match(controllerText(reply.mid(kVersionReply.size() + 1)));
     if (!m.hasMatch())
         return false;
     const int major = m.captured(1).toInt();
@@ -130,7 +131,7 @@ void CascadedSettingsDlg::on_pushButton_addSlave_clicked()
         warn(this, "IP address is not available as a Cascaded System slave");
         return;
     }
-    const QByteArray typed = text.toLatin1();
+    const QByteArray typed = controllerBytes(text);
     char reply[IOManager::kReplySize] = {0};
     if (ioManager->execute_cmd(reply, "orvena2 cascade add_scanned_slave %s", typed.constData()) != 0) {
         const QByteArray message = "Error: Unable to add Cascaded System slave " + typed;

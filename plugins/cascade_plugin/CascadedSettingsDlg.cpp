@@ -1,6 +1,7 @@
 #include "CascadedSettingsDlg.h"
 
 #include "BackendVersions.h"
+#include "ControllerText.h"
 #include "EndlessProgressDlg.h"
 #include "IOManager.h"
 
@@ -192,7 +193,7 @@ bool CascadedSettingsDlg::usableAddress(const char *value, QString *address)
         report("Error: Unable to use the address of a Cascaded System slave reported by the Controller");
         return false;
     }
-    *address = QString::fromLatin1(word);
+    *address = controllerText(word);
     return true;
 }
 
@@ -217,12 +218,12 @@ void CascadedSettingsDlg::update_listAvailableSlaves()
             continue;   // no address, no candidate
         if (!usableAddress(value, &address))
             continue;
-        const QByteArray a = address.toLatin1();
+        const QByteArray a = controllerBytes(address);
         auto *info = new SlaveInfo;
         info->ip = address;
         char desc[IOManager::kReplySize] = {0};
         if (ioManager->get_par(desc, "cascade scanned_slave_controller %s", a.constData()) == 0)
-            info->hostname = QString::fromLatin1(desc).section(QLatin1Char(' '), 0, 0);
+            info->hostname = controllerText(desc).section(QLatin1Char(' '), 0, 0);
         if (info->hostname.isEmpty())
             info->hostname = address;
         char avail[IOManager::kReplySize] = {0};
@@ -260,8 +261,8 @@ void CascadedSettingsDlg::update_listPrimarySelectedSlaves()
         char host[IOManager::kReplySize] = {0};
         auto *info = new SlaveInfo;
         info->ip = address;
-        info->hostname = ioManager->get_par(host, "system hostname_slave %s", address.toLatin1().constData()) == 0
-                             ? QString::fromLatin1(host)
+        info->hostname = ioManager->get_par(host, "system hostname_slave %s", controllerBytes(address).constData()) == 0
+                             ? controllerText(host)
                              : QStringLiteral("unknown");
         listPrimarySelectedSlaves.append(info);
     }
@@ -277,7 +278,7 @@ void CascadedSettingsDlg::updateConnectedSlaveAvailability()
         if (!isInListprimarySelectedSlaves(address))
             break;   // the newly selected rows are no connected slaves yet
         char value[IOManager::kReplySize] = {0};
-        if (ioManager->get_par(value, "cascade connected_slave_available %s", address.toLatin1().constData()) == 0
+        if (ioManager->get_par(value, "cascade connected_slave_available %s", controllerBytes(address).constData()) == 0
             && std::strcmp(value, "yes") == 0)
             continue;
         if (QTableWidgetItem *item = table->item(row, 2))
@@ -491,7 +492,7 @@ void CascadedSettingsDlg::removeDeselectedSlaves()
             continue;
         char reply[IOManager::kReplySize] = {0};
         ioManager->configure_next_cmd(false, 20000, false);
-        if (ioManager->execute_cmd(reply, "orvena2 cascade sub_slave %s", info->ip.toLatin1().constData()) != 0)
+        if (ioManager->execute_cmd(reply, "orvena2 cascade sub_slave %s", controllerBytes(info->ip).constData()) != 0)
             report("Error: Unable to disconnect Cascaded System slave");
         else if (std::strcmp(reply, "orvena2 ok") != 0)
             report("Error: Unable to disconnect the Cascaded System slave");
@@ -505,7 +506,7 @@ void CascadedSettingsDlg::addSelectedSlaves()
         const QString address = cellText(table, row, 1);
         if (isInListprimarySelectedSlaves(address))
             continue;
-        const QByteArray a = address.toLatin1();
+        const QByteArray a = controllerBytes(address);
         char reply[IOManager::kReplySize] = {0};
         // Without the LAN scan the master only takes a slave it has among its candidates.
         if (!ui.checkBox_scanLan->isChecked() && !isIpInListAvailableSlaves(address))

@@ -9,6 +9,7 @@
 #include "ConfigLoadDlg.h"
 #include "ConfigSaveDlg.h"
 #include "ConfigUtil.h"
+#include "ControllerText.h"
 #include "EditConfigDlg.h"
 #include "ExportConfiguration.h"
 #include "ExportSystemInformation.h"
@@ -30,7 +31,7 @@ QString readText(IOManager *io, const char *format, const QByteArray &id)
     if (io->get_par(value, format, id.constData()) != 0)
         return QString();
     value[sizeof value - 1] = '\0';
-    return QString::fromLatin1(value);
+    return controllerText(value);
 }
 
 } // namespace
@@ -107,16 +108,16 @@ int ChangeConfigurationDlg::update_from_box()
     active_config_id.clear();
     if (io_manager->get_par(value, "config active_config") == 0) {
         value[sizeof value - 1] = '\0';
-        active_config_id = QString::fromLatin1(value);
+        active_config_id = controllerText(value);
     }
 
     for (int i = 1; i <= count; ++i) {
         configuration_struct config;
         if (io_manager->get_par(value, "config config t%02d", i) == 0) {
             value[sizeof value - 1] = '\0';
-            config.config_id = QString::fromLatin1(value);
+            config.config_id = controllerText(value);
         }
-        const QByteArray id = config.config_id.toLatin1();
+        const QByteArray id = controllerBytes(config.config_id);
         if (!id.isEmpty()) {
             config.owner = ConfigUtil::withoutDoubleQuotes(readText(io_manager, "config owner_of_config %s", id));
             config.description = ConfigUtil::withoutDoubleQuotes(readText(io_manager, "config desc_of_config %s", id));
@@ -229,7 +230,7 @@ void ChangeConfigurationDlg::on_pushButton_apply_clicked()
     const int row = ui.tableWidget->currentRow();
     if (row < 0 || rowId(row).isEmpty())
         return;
-    io_manager->set_par("config active_config %s", rowId(row).toLatin1().constData());
+    io_manager->set_par("config active_config %s", controllerBytes(rowId(row)).constData());
     ConfigUtil::announceActiveConfigurationChanged(io_manager);
     update_from_box();
     selectRow(row, 0);
@@ -281,7 +282,7 @@ void ChangeConfigurationDlg::on_pushButton_delete_clicked()
     if (answer != QMessageBox::Ok)
         return;
     char reply[IOManager::kReplySize] = {0};
-    io_manager->execute_cmd(reply, "orvena2 config delete_config %s", id.toLatin1().constData());
+    io_manager->execute_cmd(reply, "orvena2 config delete_config %s", controllerBytes(id).constData());
     ConfigUtil::announceActiveConfigurationChanged(io_manager);
     update_from_box();
 }

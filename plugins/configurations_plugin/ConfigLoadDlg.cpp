@@ -15,6 +15,7 @@
 #include <QXmlSchemaValidator>
 
 #include "ConfigUtil.h"
+#include "ControllerText.h"
 #include "FullBackup.h"
 #include "IOManager.h"
 #include "chunk_codec.h"
@@ -151,7 +152,7 @@ int ConfigLoadDlg::update_and_exec()
         return 1;
     }
     value[sizeof value - 1] = '\0';
-    const QStringList words = QString::fromLatin1(value).split(QLatin1Char(' '));
+    const QStringList words = controllerText(value).split(QLatin1Char(' '));
     bool ok = false;
     int count = words.value(0).toInt(&ok, 10);
     if (!ok)
@@ -174,7 +175,7 @@ int ConfigLoadDlg::update_and_exec()
             return 1;
         }
         value[sizeof value - 1] = '\0';
-        const QStringList parts = QString::fromLatin1(value).split(QStringLiteral(" '"));
+        const QStringList parts = controllerText(value).split(QStringLiteral(" '"));
         configuration_struct config;
         config.config_id = parts.value(0);
         config.owner = parts.value(1).remove(QLatin1Char('\''));
@@ -283,7 +284,7 @@ QStringList ConfigLoadDlg::delete_duplicate_config(QList<configuration_struct> s
             continue;
         if (match) {
             char reply[IOManager::kReplySize] = {0};
-            io_manager->execute_cmd(reply, "orvena2 config delete_config %s", s.config_id.toLatin1().constData());
+            io_manager->execute_cmd(reply, "orvena2 config delete_config %s", controllerBytes(s.config_id).constData());
         }
         result << s.config_id;
     }
@@ -302,7 +303,7 @@ void ConfigLoadDlg::load_config(QList<configuration_struct> selected)
     bool failed = false;
     for (const QString &id : ids) {
         ConfigUtil::configureNextCommand(io_manager, 6000, false);
-        if (io_manager->set_par("system import config %s", id.toLatin1().constData()) != 0) {
+        if (io_manager->set_par("system import config %s", controllerBytes(id).constData()) != 0) {
             failed = true;
             break;
         }

@@ -16,6 +16,7 @@
 
 #include "BackendVersions.h"
 #include "ConfigUtil.h"
+#include "ControllerText.h"
 #include "FullBackup.h"
 #include "IOManager.h"
 #include "chunk_codec.h"
@@ -233,14 +234,14 @@ void ConfigSaveDlg::saveConfigFile(QStringList ids)
     auto cleanUp = [&]() {
         for (const QString &copy : qAsConst(copies)) {
             char reply[IOManager::kReplySize] = {0};
-            const int r = io_manager->execute_cmd(reply, "orvena2 config delete_config %s", copy.toLatin1().constData());
+            const int r = io_manager->execute_cmd(reply, "orvena2 config delete_config %s", controllerBytes(copy).constData());
             reply[sizeof reply - 1] = '\0';
             if (r != 0 || std::strcmp(reply, "orvena2 ok") != 0)
                 ConfigUtil::report(io_manager, QStringLiteral("Error save configuration: Cannot delete configuration %1.").arg(copy));
         }
         if (io_manager->set_par("config active_config %s", active.constData()) != 0)
             ConfigUtil::report(io_manager, QStringLiteral("Error save configuration: Cannot set active configuration '%1'")
-                                               .arg(QString::fromLatin1(active)));
+                                               .arg(controllerText(active)));
     };
 
     const QString today = QDate::currentDate().toString(QStringLiteral("dd-MM-yyyy"));
@@ -248,12 +249,12 @@ void ConfigSaveDlg::saveConfigFile(QStringList ids)
         QThread::yieldCurrentThread();
         const QString copy = QStringLiteral("config") + ConfigUtil::uniqueTimeStamp();
         copies << copy;
-        const QByteArray copyId = copy.toLatin1();
+        const QByteArray copyId = controllerBytes(copy);
 
         char reply[IOManager::kReplySize] = {0};
         ConfigUtil::configureNextCommand(io_manager, 11000, true);
         const int r = io_manager->execute_cmd(reply, "orvena2 config clone_config %s %s", copyId.constData(),
-                                              ids.at(k).toLatin1().constData());
+                                              controllerBytes(ids.at(k)).constData());
         reply[sizeof reply - 1] = '\0';
         if (r != 0 || std::strcmp(reply, "orvena2 ok") != 0) {
             ConfigUtil::report(io_manager, QStringLiteral("Error save configuration: Cannot clone configuration number %1").arg(k));
@@ -265,8 +266,8 @@ void ConfigSaveDlg::saveConfigFile(QStringList ids)
             continue;
         }
         value[sizeof value - 1] = '\0';
-        const QString described = datedDescription(QString::fromLatin1(value), today);
-        if (io_manager->set_par("config desc \"%s\"", described.toLatin1().constData()) != 0) {
+        const QString described = datedDescription(controllerText(value), today);
+        if (io_manager->set_par("config desc \"%s\"", controllerBytes(described).constData()) != 0) {
             ConfigUtil::report(io_manager, QStringLiteral("Error save configuration: Cannot set configuration description"));
             continue;
         }
@@ -312,7 +313,7 @@ void ConfigSaveDlg::saveAllSettings()
     serial[sizeof serial - 1] = '\0';
     const QString model = backend_versions ? backend_versions->model : QString();
     const QString proposed =
-        defaultBackupName(QDir::homePath(), model, QString::fromLatin1(serial), QDateTime::currentDateTime());
+        defaultBackupName(QDir::homePath(), model, controllerText(serial), QDateTime::currentDateTime());
 
     const QString name =
         QFileDialog::getSaveFileName(this, tr("Backup all settings"), proposed, tr("XML files (*.xml *.*)"));

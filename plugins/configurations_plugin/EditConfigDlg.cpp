@@ -4,6 +4,7 @@
 #include <QRegExpValidator>
 
 #include "ConfigUtil.h"
+#include "ControllerText.h"
 #include "IOManager.h"
 
 EditConfigDlg::EditConfigDlg(IOManager *io, QWidget *parent)
@@ -18,7 +19,7 @@ EditConfigDlg::EditConfigDlg(IOManager *io, QWidget *parent)
 int EditConfigDlg::update_and_exec(QString id)
 {
     config_id = id;
-    const QByteArray idBytes = config_id.toLatin1();
+    const QByteArray idBytes = controllerBytes(config_id);
     char owner[IOManager::kReplySize] = {0};
     char description[IOManager::kReplySize] = {0};
     if (io_manager->get_par(owner, "config owner_of_config %s", idBytes.constData()) != 0)
@@ -28,8 +29,8 @@ int EditConfigDlg::update_and_exec(QString id)
     owner[sizeof owner - 1] = '\0';
     description[sizeof description - 1] = '\0';
 
-    ui.lineEdit_owner->setText(ConfigUtil::withoutDoubleQuotes(QString::fromLatin1(owner)));
-    ui.lineEdit_desc->setText(ConfigUtil::withoutDoubleQuotes(QString::fromLatin1(description)));
+    ui.lineEdit_owner->setText(ConfigUtil::withoutDoubleQuotes(controllerText(owner)));
+    ui.lineEdit_desc->setText(ConfigUtil::withoutDoubleQuotes(controllerText(description)));
     ui.lineEdit_configId->setText(config_id);
     return exec();
 }
@@ -56,15 +57,15 @@ void EditConfigDlg::on_pushButton_ok_clicked()
 
     // Owner and description address the active configuration: change them
     // only when the edited one has really become active.
-    if (io_manager->set_par("config active_config %s", config_id.toLatin1().constData()) != 0) {
+    if (io_manager->set_par("config active_config %s", controllerBytes(config_id).constData()) != 0) {
         QMessageBox::warning(nullptr, tr("Warning"),
                              tr("The configuration '%1' could not be made active. Nothing was changed.")
                                  .arg(config_id),
                              QMessageBox::Ok);
         return;
     }
-    io_manager->set_par("config owner \"%s\"", owner.toLatin1().constData());
-    io_manager->set_par("config desc \"%s\"", description.toLatin1().constData());
+    io_manager->set_par("config owner \"%s\"", controllerBytes(owner).constData());
+    io_manager->set_par("config desc \"%s\"", controllerBytes(description).constData());
 
     ConfigUtil::announceActiveConfigurationChanged(io_manager);
     accept();

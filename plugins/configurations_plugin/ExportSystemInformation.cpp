@@ -14,6 +14,7 @@
 
 #include <cstdio>
 
+#include "ControllerText.h"
 #include "ExportConfiguration.h"
 #include "IOManager.h"
 
@@ -166,7 +167,7 @@ void ExportSystemInformation::updateTableWidget()
     char value[IOManager::kReplySize] = {0};
     if (ioManager && ioManager->get_par(value, "system hostname") == 0) {
         value[sizeof value - 1] = '\0';
-        hostName = QString::fromLatin1(value);
+        hostName = controllerText(value);
     }
 
     QList<EventLogNameAndFeVersion *> records;

@@ -12,6 +12,7 @@
 
 #include "BackendVersions.h"
 #include "ConfigUtil.h"
+#include "ControllerText.h"
 #include "IOManager.h"
 #include "chunk_transfer.h"
 
@@ -88,7 +89,7 @@ bool FullBackup::getText(const char *parameter, QString *value)
     if (io_manager->get_par(reply, "%s", parameter) != 0)
         return false;
     reply[sizeof reply - 1] = '\0';
-    *value = QString::fromLatin1(reply);
+    *value = controllerText(reply);
     return true;
 }
 
@@ -114,7 +115,7 @@ bool FullBackup::download_list_of_slaves(QVector<Slave> &list)
         if (io_manager->get_par(value, "cascade connected_slave d%02d", i) != 0)
             return false;
         value[sizeof value - 1] = '\0';
-        list.append(Slave{QString::fromLatin1(value)});
+        list.append(Slave{controllerText(value)});
     }
     return true;
 }
@@ -130,7 +131,7 @@ bool FullBackup::download_list_of_configs(QStringList &list)
         if (io_manager->get_par(value, "config config t%02d", i) != 0)
             return false;
         value[sizeof value - 1] = '\0';
-        list.append(QString::fromLatin1(value));
+        list.append(controllerText(value));
     }
     return true;
 }
@@ -141,7 +142,7 @@ bool FullBackup::download_list_of_configs_for_import(QStringList &list)
     if (io_manager->get_par(value, "system import available") != 0)
         return false;
     value[sizeof value - 1] = '\0';
-    const QStringList fields = QString::fromLatin1(value).split(QLatin1Char(' '));
+    const QStringList fields = controllerText(value).split(QLatin1Char(' '));
     if (fields.value(1) != QLatin1String("config"))
         return false;
     bool ok = false;
@@ -158,7 +159,7 @@ bool FullBackup::download_list_of_configs_for_import(QStringList &list)
         if (io_manager->get_par(value, "system import item i%02d", k) != 0)
             return false;
         value[sizeof value - 1] = '\0';
-        QString id = QString::fromLatin1(value);
+        QString id = controllerText(value);
         const int cut = id.indexOf(QLatin1String(" '"));
         if (cut >= 0)
             id.truncate(cut);
@@ -277,13 +278,13 @@ bool FullBackup::commitToController(bool withNetwork)
         return false;
 
     if (withNetwork) {
-        if (io_manager->set_par("system hostname %s", host_name.toLatin1().constData()) != 0
-            || io_manager->set_par("system net %s", net_setting.toLatin1().constData()) != 0)
+        if (io_manager->set_par("system hostname %s", controllerBytes(host_name).constData()) != 0
+            || io_manager->set_par("system net %s", controllerBytes(net_setting).constData()) != 0)
             return false;
     }
-    if (io_manager->set_par("system domainname %s", domain_name.toLatin1().constData()) != 0
-        || io_manager->set_par("system nameserver %s", name_server.toLatin1().constData()) != 0
-        || io_manager->set_par("system ntp_server %s", ntp_server.toLatin1().constData()) != 0)
+    if (io_manager->set_par("system domainname %s", controllerBytes(domain_name).constData()) != 0
+        || io_manager->set_par("system nameserver %s", controllerBytes(name_server).constData()) != 0
+        || io_manager->set_par("system ntp_server %s", controllerBytes(ntp_server).constData()) != 0)
         return false;
 
     QVector<Slave> current;
@@ -294,13 +295,13 @@ bool FullBackup::commitToController(bool withNetwork)
             continue;
         if (!isOneWord(slave.id) || !ConfigUtil::isSafeCommandValue(slave.id))
             return false;
-        if (!runConfigured(8000, "orvena2 cascade sub_slave %s", slave.id.toLatin1()))
+        if (!runConfigured(8000, "orvena2 cascade sub_slave %s", controllerBytes(slave.id)))
             return false;
     }
     for (const Slave &slave : qAsConst(slave_list)) {
         if (current.contains(slave))
             continue;
-        const QByteArray id = slave.id.toLatin1();
+        const QByteArray id = controllerBytes(slave.id);
         char reply[IOManager::kReplySize] = {0};
         ConfigUtil::configureNextCommand(io_manager, 8000, true);
         if (io_manager->execute_cmd(reply, "orvena2 cascade add_slave %s", id.constData()) != 0)
@@ -331,7 +332,7 @@ bool FullBackup::commitToController(bool withNetwork)
             return false;
     }
     for (const QString &id : qAsConst(imports)) {
-        const QByteArray bytes = id.toLatin1();
+        const QByteArray bytes = controllerBytes(id);
         if (existing.contains(id) && !runConfigured(6000, "orvena2 config delete_config %s", bytes))
             return false;
         ConfigUtil::configureNextCommand(io_manager, 6000, false);
@@ -341,7 +342,7 @@ bool FullBackup::commitToController(bool withNetwork)
 
     // Make the configuration that was active when the backup was made active again.
     if (!active_config.isEmpty()
-        && io_manager->set_par("config active_config %s", active_config.toLatin1().constData()) != 0)
+        && io_manager->set_par("config active_config %s", controllerBytes(active_config).constData()) != 0)
         ConfigUtil::report(io_manager, QStringLiteral("Error: Unable to activate configuration '%1'").arg(active_config));
 
     ConfigUtil::announceActiveConfigurationChanged(io_manager);

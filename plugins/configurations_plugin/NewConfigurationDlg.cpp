@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "ConfigUtil.h"
+#include "ControllerText.h"
 #include "IOManager.h"
 
 NewConfigurationDlg::NewConfigurationDlg(IOManager *io, QWidget *parent)
@@ -41,8 +42,8 @@ void NewConfigurationDlg::on_pushButton_create_clicked()
                              QMessageBox::Ok);
         return;
     }
-    const QByteArray ownerBytes = owner.toLatin1();
-    const QByteArray descBytes = description.toLatin1();
+    const QByteArray ownerBytes = controllerBytes(owner);
+    const QByteArray descBytes = controllerBytes(description);
     if (!ConfigUtil::fitsSetLine("config owner \"" + ownerBytes + "\" ")
         || !ConfigUtil::fitsSetLine("config desc \"" + descBytes + "\" ")) {
         QMessageBox::warning(this, tr("Warning"),
@@ -55,7 +56,7 @@ void NewConfigurationDlg::on_pushButton_create_clicked()
     char active[IOManager::kReplySize] = {0};
     const bool haveActive = io_manager->get_par(active, "config active_config") == 0;
     active[sizeof active - 1] = '\0';
-    const QByteArray stamp = ConfigUtil::uniqueTimeStamp().toLatin1();
+    const QByteArray stamp = controllerBytes(ConfigUtil::uniqueTimeStamp());
 
     char reply[IOManager::kReplySize] = {0};
     int result;

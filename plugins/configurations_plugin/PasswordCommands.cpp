@@ -1,6 +1,7 @@
 #include "PasswordCommands.h"
 
 #include "ConfigUtil.h"
+#include "ControllerText.h"
 #include "IOManager.h"
 
 namespace PasswordCommands {
@@ -8,10 +9,10 @@ namespace PasswordCommands {
 QString descriptionOf(IOManager *io, const QString &configId)
 {
     char value[IOManager::kReplySize] = {0};
-    if (io->get_par(value, "config desc_of_config %s", configId.toLatin1().constData()) != 0)
+    if (io->get_par(value, "config desc_of_config %s", controllerBytes(configId).constData()) != 0)
         return QString();
     value[sizeof value - 1] = '\0';
-    return QString::fromLatin1(value);
+    return controllerText(value);
 }
 
 bool isSendable(const QString &password)
@@ -23,7 +24,7 @@ bool isSendable(const QString &password)
 int setPassword(IOManager *io, const char *parameter, const QString &password)
 {
     ConfigUtil::configureNextCommand(io, -1, true);
-    return io->set_par("config %s '%s'", parameter, password.toLatin1().constData());
+    return io->set_par("config %s '%s'", parameter, controllerBytes(password).constData());
 }
 
 } // namespace PasswordCommands

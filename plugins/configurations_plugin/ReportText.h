@@ -5,14 +5,16 @@
 #include <QString>
 #include <QStringList>
 
+#include "ControllerText.h"
+
 // Text shaping shared by the report sections. Numbers always with a point
 // as decimal separator, whatever the operator's locale.
 namespace report {
 
-// The Controller speaks 8-bit text, one byte a character (Latin-1); words of
-// its replies go back into queries as the same bytes. The report file is UTF-8.
-inline QString fromController(const QByteArray &text) { return QString::fromLatin1(text); }
-inline QByteArray wire(const QString &text) { return text.toLatin1(); }
+// The Controller's text, read and sent back through the link's pair; the
+// report file is UTF-8.
+inline QString fromController(const QByteArray &text) { return controllerText(text); }
+inline QByteArray wire(const QString &text) { return controllerBytes(text); }
 
 // Left-aligned, filled with blanks to `width`; a longer text stays whole.
 inline QString padRight(const QString &text, int width) { return text.leftJustified(width, QLatin1Char(' ')); }

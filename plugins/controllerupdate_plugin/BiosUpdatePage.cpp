@@ -5,6 +5,7 @@
 #include <QWizard>
 
 #include "BackendVersions.h"
+#include "ControllerText.h"
 #include "IOManager.h"
 #include "ObxSupport.h"
 #include "ObxVersion.h"
@@ -39,7 +40,7 @@ bool BiosUpdatePage::isBiosUpdateAvailable()
     char value[200];
     if (ioManager->get_par(value, "system bios_update available") != 0)
         return false;
-    const QString rest = QString::fromLatin1(value).remove(QLatin1Char('\''));
+    const QString rest = controllerText(value).remove(QLatin1Char('\''));
     availability = rest == QLatin1String("none") ? 0 : 1;
     return availability == 1;
 }

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include "BackendVersions.h"
+#include "ControllerText.h"
 #include "IOManager.h"
 #include "ObxVersion.h"
 
@@ -20,16 +21,16 @@ ObxController::ObxController(IOManager *io, BackendVersions *versions, QString a
 
 static QString firstWord(const char *text)
 {
-    return QString::fromLatin1(text).split(QRegExp(QStringLiteral("\\s+")), Qt::SkipEmptyParts).value(0);
+    return controllerText(text).split(QRegExp(QStringLiteral("\\s+")), Qt::SkipEmptyParts).value(0);
 }
 
 void ObxController::updateVersions()
 {
-    const QByteArray suffix = isSlave ? QStringLiteral("_slave %1").arg(slaveAddress).toLatin1() : QByteArray();
+    const QByteArray suffix = isSlave ? controllerBytes(QStringLiteral("_slave %1").arg(slaveAddress)) : QByteArray();
     char buffer[200];
     hostname.clear();
     if (ioManager && ioManager->get_par(buffer, "system hostname%s", suffix.constData()) == 0)
-        hostname = QString::fromLatin1(buffer);
+        hostname = controllerText(buffer);
 
     if (!ioManager || ioManager->get_par(buffer, "system controller_version%s", suffix.constData()) != 0)
         qstrncpy(buffer, "v0.0.0", sizeof buffer);
@@ -54,7 +55,7 @@ bool ObxController::setupRedirection()
         return false;
     int result;
     if (isSlave)
-        result = ioManager->set_par("system redirect_update %s", slaveAddress.toLatin1().constData());
+        result = ioManager->set_par("system redirect_update %s", controllerBytes(slaveAddress).constData());
     else
         result = ioManager->set_par("system redirect_update none");
     return result == 0;

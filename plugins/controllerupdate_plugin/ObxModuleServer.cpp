@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "BackendVersions.h"
+#include "ControllerText.h"
 #include "IOManager.h"
 #include "ObxController.h"
 #include "ObxData.h"
@@ -25,7 +26,7 @@ bool isVeloqube(const BackendVersions *v)
 
 QStringList words(const char *text)
 {
-    return QString::fromLatin1(text).split(QRegExp(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    return controllerText(text).split(QRegExp(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
 }
 
 } // namespace
@@ -242,7 +243,7 @@ void ObxModuleServer::fillListObxController()
         if (ioManager->get_par(available, "cascade connected_slave_available %s", address) != 0
             || qstrcmp(available, "yes") != 0)
             continue;
-        listObxController.append(new ObxController(ioManager, backendVersions, QString::fromLatin1(address), true));
+        listObxController.append(new ObxController(ioManager, backendVersions, controllerText(address), true));
     }
 }
 
@@ -331,7 +332,7 @@ bool ObxModuleServer::cameraVersionNeedsUpdate(int n, QString *versionText, Vers
     char buffer[200];
     if (!ioManager || ioManager->get_par(buffer, "camera version c%02d", n) != 0)
         return false;
-    *versionText = QString::fromLatin1(buffer);
+    *versionText = controllerText(buffer);
     *version = VersionInfo::fromString(*versionText);
     QString rest = *versionText;
     const QString normal = version->toString();
@@ -403,9 +404,9 @@ void ObxModuleServer::addCameraUpdatesToListObxDisplay()
             continue;
         char buffer[200];
         QString description;
-        const QByteArray modelArg = model.toLatin1();
+        const QByteArray modelArg = controllerBytes(model);
         if (ioManager->get_par(buffer, "camera model_desc %s", modelArg.constData()) == 0)
-            description = QString::fromLatin1(buffer).remove(QLatin1Char('"'));
+            description = controllerText(buffer).remove(QLatin1Char('"'));
         QString text;
         VersionInfo version;
         if (!cameraVersionNeedsUpdate(n, &text, &version))

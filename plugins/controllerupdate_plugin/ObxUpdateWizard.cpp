@@ -9,6 +9,7 @@
 #include <QSaveFile>
 
 #include "BackendVersions.h"
+#include "ControllerText.h"
 #include "FinishPage.h"
 #include "IOManager.h"
 #include "IntroPage.h"
@@ -445,7 +446,7 @@ bool ObxUpdateWizard::is_update_possible()
         char value[200];
         if (ioManager->get_par(value, "system extra hardware h%d", i) != 0)
             break;
-        const QString line = hardwareLine(QString::fromLatin1(value));
+        const QString line = hardwareLine(controllerText(value));
         QString match;
         for (const QString &c : incompatibleHardwareLines)
             if (c == line) {
@@ -513,7 +514,7 @@ void ObxUpdateWizard::collectHardwareInfo(const QStringList &matches)
             writeToFile(QStringLiteral("Error %1").arg(r));
             continue;
         }
-        const QString item = hardwareLine(QString::fromLatin1(value));
+        const QString item = hardwareLine(controllerText(value));
         const int blank = item.indexOf(QLatin1Char(' '));
         const QString key = blank < 0 ? item : item.left(blank);
         const QString rest = blank < 0 ? QString() : item.mid(blank + 1).simplified();

@@ -8,6 +8,7 @@
 #include "BackendVersions.h"
 #include "BexTableWidget.h"
 #include "ColumnFit.h"
+#include "ControllerText.h"
 #include "DisplayAngles.h"
 #include "IOManager.h"
 #include "ui_DataDisplayWidget.h"
@@ -396,7 +397,7 @@ QString DataDisplay::getBodyDescription(int row)
     char value[IOManager::kReplySize] = "";
     if (iom->get_par(value, "body desc standard b%.2d", bodyNumberOfRow(row)) != 0)
         return QString();
-    return QString::fromUtf8(value).remove(QLatin1Char('"'));
+    return controllerText(value).remove(QLatin1Char('"'));
 }
 
 QString DataDisplay::getBodyFilter(int row)

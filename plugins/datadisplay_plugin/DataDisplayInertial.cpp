@@ -6,6 +6,7 @@
 #include "BatteryBar.h"
 #include "BexTableWidget.h"
 #include "ControllerNumber.h"
+#include "ControllerText.h"
 #include "IOManager.h"
 #include "TemperatureBar.h"
 #include "ui_DataDisplayWidget.h"
@@ -78,7 +79,7 @@ void DataDisplay::setupInertialSensorInfo()
         if (!protocolAtLeast(1, 12) || !iom
             || iom->get_par(answer, "body inertial_sensor standard b%.2d", bodyNumberOfRow(row)) != 0)
             std::strcpy(answer, "none");
-        const QString designation = QString::fromUtf8(answer);
+        const QString designation = controllerText(answer);
         QTableWidgetItem *sensorItem = emptyCentredItem();
         sensorItem->setData(Qt::UserRole, designation);
         t->setItem(row, 3, sensorItem);
@@ -142,7 +143,7 @@ void DataDisplay::updateInertialSensorInfo(bool first)
         QTableWidgetItem *sensorItem = t->item(row, 3);
         if (!sensorItem)
             continue;
-        const QByteArray designation = sensorItem->data(Qt::UserRole).toString().toUtf8();
+        const QByteArray designation = controllerBytes(sensorItem->data(Qt::UserRole).toString());
         if (designation == "none")
             continue;
         char present[IOManager::kReplySize] = "";

@@ -14,6 +14,7 @@
 #include "BodyCalibrationResultDlg.h"
 #include "CalibrationLog.h"
 #include "CalibrationProgressDlg.h"
+#include "ControllerText.h"
 #include "GeometryWord.h"
 #include "IOManager.h"
 #include "SettingsLink.h"
@@ -100,7 +101,7 @@ void FingertrackingAdministrationDlg::on_pushButton_calibrate_bc_clicked()
     if (r < 0)
         return;
     const QString body = handBody(r);
-    const QByteArray bodyBytes = body.toLatin1();
+    const QByteArray bodyBytes = controllerBytes(body);
 
     if (!settingslink::protocolAtLeast(versions, 1, 11)) {
         link->set_par("bodycal marker_min_quality %.2f", 0.01);
@@ -298,7 +299,7 @@ void FingertrackingAdministrationDlg::deleteOldCalibrations(const QList<int> &bo
 {
     if (!isCommandWord(type))
         return;
-    const QByteArray t = type.toLatin1();
+    const QByteArray t = controllerBytes(type);
     for (int b : bodies) {
         if (link->set_par("body number_of_marker %s b%.2d 0", t.constData(), b) != 0
             || link->set_par("body desc %s b%.2d \"\"", t.constData(), b) != 0)
@@ -354,7 +355,7 @@ void FingertrackingAdministrationDlg::calibrateTheFingertrackingBodies(const QSt
     }
 
     for (int i = 0; i < names.size() && i < free.size(); ++i) {
-        const QByteArray name = names.at(i).toLatin1();
+        const QByteArray name = controllerBytes(names.at(i));
         char reply[IOManager::kReplySize] = "";
         if (link->execute_cmd(reply, "orvena2 body calibrate_from_targetlib %s b%2.2d %s", "fingertracking",
                               free.at(i), name.constData())

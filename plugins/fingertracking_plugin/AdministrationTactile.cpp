@@ -9,6 +9,7 @@
 
 #include <cmath>
 
+#include "ControllerText.h"
 #include "GeometryWord.h"
 #include "IOManager.h"
 #include "SettingsLink.h"
@@ -298,7 +299,7 @@ void FingertrackingAdministrationDlg::on_pushButton_select_tf_clicked()
     disconnectBodyIfAlreadyAssigned_tf(h);
     disconnectDeviceIfAlreadyAssigned_tf(vendor, model, serial);
     if (link->set_par("fingertracking tactile_device_of_body b%2.2d bexwpan %s %s %s", h + 1,
-                      vendor.toLatin1().constData(), model.toLatin1().constData(), serial.toLatin1().constData())
+                      controllerBytes(vendor).constData(), controllerBytes(model).constData(), controllerBytes(serial).constData())
         != 0) {
         report(QStringLiteral("Error ln1796: Unable to set tactile device"));
         return;
@@ -389,7 +390,7 @@ void FingertrackingAdministrationDlg::set_tactile_feedback_gain_to_obx(int row)
         report(QStringLiteral("Error: Unable to set tactile feedback gain. No assigned handgeometrie found."));
         return;
     }
-    const QByteArray idBytes = id.toLatin1();
+    const QByteArray idBytes = controllerBytes(id);
     double current = 0;
     if (link->get_par_d(&current, "fingertracking tactile_feedback_gain %s", idBytes.constData()) != 0)
         current = 0;

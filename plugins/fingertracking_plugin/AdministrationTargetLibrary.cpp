@@ -9,6 +9,7 @@
 #include <QStandardItemModel>
 
 #include "ControllerNumber.h"
+#include "ControllerText.h"
 #include "GeometryWord.h"
 #include "IOManager.h"
 #include "SettingsLink.h"
@@ -135,7 +136,7 @@ void FingertrackingAdministrationDlg::fillTargetList_tl()
             used = true;
             const QString body = TargetText::secondWord(status);
             if (isCommandWord(body)) {
-                const QString desc = settingslink::get(link, "body desc fingertracking %s", body.toLatin1().constData());
+                const QString desc = settingslink::get(link, "body desc fingertracking %s", controllerBytes(body).constData());
                 if (!desc.isNull())
                     name = QStringLiteral("%1 (%2)").arg(withoutQuotes(desc), name);
             }
@@ -185,7 +186,7 @@ void FingertrackingAdministrationDlg::updateStatusCalibrated_tl()
         const QString id = idItem->text();
         if (!isCommandWord(id))
             continue;
-        const QByteArray idBytes = id.toLatin1();
+        const QByteArray idBytes = controllerBytes(id);
         const QString value = settingslink::get(link, "targetlib target_name %s", idBytes.constData());
         if (value.isNull())
             continue;
@@ -261,7 +262,7 @@ bool FingertrackingAdministrationDlg::storedHandGeoFitsToHand(int row, const QSt
         return false;
     bool fits = false;
     if (link->get_par_yn(&fits, "fingertracking hand_geometry_for_body_available b%2.2d %s", row + 1,
-                         geometry.toLatin1().constData())
+                         controllerBytes(geometry).constData())
         != 0)
         return false;
     return fits;
@@ -355,7 +356,7 @@ void FingertrackingAdministrationDlg::on_pushButton_select_tl_clicked()
     }
     char reply[IOManager::kReplySize] = "";
     if (link->execute_cmd(reply, "orvena2 body calibrate_from_targetlib fingertracking b%.2d %s", h + 1,
-                          shortNow.toLatin1().constData())
+                          controllerBytes(shortNow).constData())
         != 0) {
         report(QStringLiteral("Error ln3030: Unable to calibrate body from target library"));
         return;
@@ -365,7 +366,7 @@ void FingertrackingAdministrationDlg::on_pushButton_select_tl_clicked()
         return;
     }
     if (!geometryId.isEmpty() && storedHandGeoFitsToHand(h, geometryId)) {
-        if (link->set_par("fingertracking hand_geometry_of_body b%2.2d %s", h + 1, geometryId.toLatin1().constData()) != 0)
+        if (link->set_par("fingertracking hand_geometry_of_body b%2.2d %s", h + 1, controllerBytes(geometryId).constData()) != 0)
             report(QStringLiteral("Error ln3035: Unable to assignment between hand and geometry"));
         else
             setHandCellChecked(h, ColGeometry, geometryText, "Error: Unable to set geo data in model");
@@ -518,7 +519,7 @@ void FingertrackingAdministrationDlg::updateTrackedAndAcceptStatus_tl()
         // A target whose state cannot be read counts as not seen.
         const bool tracked =
             isCommandWord(id)
-            && settingslink::get(link, "targetlib target_status_tracked %s", id.toLatin1().constData())
+            && settingslink::get(link, "targetlib target_status_tracked %s", controllerBytes(id).constData())
                    .startsWith(QLatin1String("ye"));
         Target *target = targetList_tl.find(id);
         const bool used = target && target->calibrated;

@@ -8,6 +8,7 @@
 
 #include "BackendVersions.h"
 #include "CalibrationHelpDlg.h"
+#include "ControllerText.h"
 #include "GeometryWord.h"
 #include "HandCalibration.h"
 #include "IOManager.h"
@@ -126,15 +127,15 @@ void CalibrationDlg::update_comboBox_geoName()
             report(QStringLiteral("Error: Unable to get info hand geometry"));
             continue;
         }
-        const QString id = QString::fromLatin1(value);
+        const QString id = controllerText(value);
         if (id.isEmpty() || !isCommandWord(id))
             continue;
         QString desc;
-        if (ioManager->get_par(value, "fingertracking hand_geometry_desc %s", id.toLatin1().constData()) != 0) {
+        if (ioManager->get_par(value, "fingertracking hand_geometry_desc %s", controllerBytes(id).constData()) != 0) {
             report(QStringLiteral("Error: Unable to get description hand geometry %1").arg(id));
             desc = id;
         } else {
-            desc = QString::fromLatin1(value).remove(QLatin1Char('"'));
+            desc = controllerText(value).remove(QLatin1Char('"'));
         }
         box->addItem(desc.isEmpty() ? id : desc, id);
     }

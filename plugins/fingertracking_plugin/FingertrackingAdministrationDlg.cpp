@@ -13,6 +13,7 @@
 
 #include "BackendVersions.h"
 #include "CalibrationHelpDlg.h"
+#include "ControllerText.h"
 #include "GeometryDeleteDlg.h"
 #include "GeometryLoadDlg.h"
 #include "GeometrySaveDlg.h"
@@ -410,7 +411,7 @@ void FingertrackingAdministrationDlg::setInfosFromObx(int row, QString &name, QS
     const QString g = settingslink::get(link, "fingertracking hand_geometry_of_body b%2.2d", b);
     const QString handError = QStringLiteral("Error ln590: Unable to get hand geometry of body H%1").arg(b);
     if (g != QLatin1String("none")) {
-        const QByteArray gw = g.toLatin1();
+        const QByteArray gw = controllerBytes(g);
         if (g.isEmpty() || !isCommandWord(g)
             || !settingslink::isYes(link, "fingertracking hand_geometry_available %s", gw.constData())
             || settingslink::get(link, "fingertracking hand_geometry_for_body_available b%2.2d %s", b, gw.constData())
@@ -450,7 +451,7 @@ void FingertrackingAdministrationDlg::setInfosFromObx(int row, QString &name, QS
     model = TactileSettings::modelText(link, words.at(1), words.at(2));
     if (settingslink::protocolAtLeast(versions, 1, 20) && !geometry.isEmpty() && geometry != QLatin1String("none")) {
         double value = 0;
-        gain = link->get_par_d(&value, "fingertracking tactile_feedback_gain %s", geometry.toLatin1().constData()) == 0
+        gain = link->get_par_d(&value, "fingertracking tactile_feedback_gain %s", controllerBytes(geometry).constData()) == 0
                    ? value
                    : 0;
     }
@@ -573,7 +574,7 @@ void FingertrackingAdministrationDlg::changeLongName(int row)
         modelSelectedHands->setData(modelSelectedHands->index(row, ColName), withoutQuotes(stored));
         return;
     }
-    if (link->set_par("body desc fingertracking b%2.2d \"%s\"", row + 1, name.toLatin1().constData()) != 0)
+    if (link->set_par("body desc fingertracking b%2.2d \"%s\"", row + 1, controllerBytes(name).constData()) != 0)
         report(QStringLiteral("Error ln4563: Unable to set description of fingertracking hand"));
 }
 
@@ -683,7 +684,7 @@ bool FingertrackingAdministrationDlg::getGeoInfosFromObx_ft(FingertrackingGeo &g
     // An identifier that is not one word cannot be named in a command.
     if (!isCommandWord(g))
         return false;
-    const QByteArray gw = g.toLatin1();
+    const QByteArray gw = controllerBytes(g);
     const QString available = settingslink::get(link, "fingertracking hand_geometry_available %s", gw.constData());
     if (available.isNull())
         report(QStringLiteral("Error ln1497: Unable to get info hand geometry available"));
@@ -740,7 +741,7 @@ bool FingertrackingAdministrationDlg::handGeoExistsToDifferentHand_ft(int &hand,
     const int n = ui.spinBox_numberOfHands->value();
     if (n <= 0)
         return false;
-    const QByteArray g = geometry.toLatin1();
+    const QByteArray g = controllerBytes(geometry);
     for (int r = 0; r < n; ++r) {
         if (r == exceptHand)
             continue;
@@ -761,7 +762,7 @@ bool FingertrackingAdministrationDlg::handGeoExistsToDifferentHand_ft(int &hand,
 
 bool FingertrackingAdministrationDlg::getMarkersFromHandGeometry_ft(const QString &geometry, bex_body6dcal_type &cal)
 {
-    const QByteArray g = geometry.toLatin1();
+    const QByteArray g = controllerBytes(geometry);
     int n = 0;
     if (link->get_par_i(&n, "fingertracking number_of_hand_marker %s", g.constData()) != 0) {
         report(QStringLiteral("Error ln4600: Unable to get number of hand marker"));
@@ -795,7 +796,7 @@ void FingertrackingAdministrationDlg::setAssignmentHandgeometryToBody(const char
         if (link->set_par("fingertracking hand_geometry_of_body b%2.2d %s", b, geometry) != 0)
             report(QStringLiteral("Error ln1723: Unable to set assignment of body b%1 and handgeometry %2")
                        .arg(b)
-                       .arg(QString::fromLatin1(geometry)));
+                       .arg(controllerText(geometry)));
         return;
     }
 }
@@ -817,7 +818,7 @@ void FingertrackingAdministrationDlg::on_pushButton_select_ft_clicked()
     const QString d = modelAvailableGeometries->index(geoRow, 1).data().toString();
     if (!isCommandWord(g))
         return;
-    const QByteArray gw = g.toLatin1();
+    const QByteArray gw = controllerBytes(g);
 
     const QString assigned = settingslink::get(link, "fingertracking hand_geometry_of_body b%.2d", b);
     if (assigned.isNull()) {
@@ -1147,7 +1148,7 @@ void FingertrackingAdministrationDlg::update_comboBox_geoName_ftc()
         }
         if (id.isEmpty() || !isCommandWord(id))
             continue;
-        QString desc = settingslink::get(link, "fingertracking hand_geometry_desc %s", id.toLatin1().constData());
+        QString desc = settingslink::get(link, "fingertracking hand_geometry_desc %s", controllerBytes(id).constData());
         if (desc.isNull()) {
             report(QStringLiteral("Error ln3916: Unable to get description hand geometry %1").arg(id));
             desc = id;
@@ -1253,7 +1254,7 @@ void FingertrackingAdministrationDlg::changeSimulate5Fingers(int row)
     }
     if (id.isEmpty() || !isCommandWord(id))
         return;
-    if (link->set_par("fingertracking simulate_5finger %s %s", id.toLatin1().constData(), value) != 0)
+    if (link->set_par("fingertracking simulate_5finger %s %s", controllerBytes(id).constData(), value) != 0)
         report(QStringLiteral("Error ln4591: Unable to set / reset simultate 5 finger for handgeometry %1").arg(geometry));
 }
 

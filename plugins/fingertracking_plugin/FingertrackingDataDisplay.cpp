@@ -13,6 +13,7 @@
 
 #include "BackendVersions.h"
 #include "ColumnFit.h"
+#include "ControllerText.h"
 #include "IOManager.h"
 #include "PrefsFile.h"
 #include "SettingsLink.h"
@@ -23,7 +24,7 @@ QString number2(double v)
 {
     char text[64];
     std::snprintf(text, sizeof text, "%1.2f", v);
-    return QString::fromLatin1(text);
+    return controllerText(text);
 }
 
 const double kDegrees = 57.29579143313326;   // 180 / 3.141592
@@ -211,11 +212,11 @@ void FingertrackingDataDisplay::updateInfosFromObx()
             report(QStringLiteral("Error ln279: Unable to get hand geometry of body %1").arg(b));
         } else if (std::strcmp(geometry, "none") != 0) {
             if (link->get_par(value, "fingertracking hand_geometry_available %s", geometry) != 0)
-                report(QStringLiteral("Error ln360: Unable to get availibility of hand geometry %1").arg(QString::fromLatin1(geometry)));
+                report(QStringLiteral("Error ln360: Unable to get availibility of hand geometry %1").arg(controllerText(geometry)));
             else if (std::strcmp(value, "yes") == 0) {
                 if (link->get_par(value, "fingertracking hand_geometry_for_body_available b%2.2d %s", b, geometry) != 0)
                     report(QStringLiteral("Error ln496: Unable to get hand geometry %1 for body %2 available")
-                               .arg(QString::fromLatin1(geometry))
+                               .arg(controllerText(geometry))
                                .arg(b));
                 else
                     ok = std::strcmp(value, "yes") == 0;
@@ -227,17 +228,17 @@ void FingertrackingDataDisplay::updateInfosFromObx()
             continue;
         }
         if (link->get_par(value, "fingertracking hand_geometry_desc %s", geometry) == 0) {
-            text = QString::fromLatin1(value).remove(QLatin1Char('"'));
+            text = controllerText(value).remove(QLatin1Char('"'));
             ext.has_geometry = true;
         } else {
-            report(QStringLiteral("Error ln290: Unable to get description of geometry %1").arg(QString::fromLatin1(geometry)));
-            text = QString::fromLatin1(geometry);
+            report(QStringLiteral("Error ln290: Unable to get description of geometry %1").arg(controllerText(geometry)));
+            text = controllerText(geometry);
             ext.has_geometry = false;
         }
         ext.finger_count = 0;
         value[0] = '\0';
         if (link->get_par(value, "fingertracking simulate_5finger %s", geometry) != 0)
-            report(QStringLiteral("Error ln367: Unable to get info simualte 5 finger of geometry %1").arg(QString::fromLatin1(geometry)));
+            report(QStringLiteral("Error ln367: Unable to get info simualte 5 finger of geometry %1").arg(controllerText(geometry)));
         if (std::strcmp(value, "yes") == 0) {
             ext.finger_count = 5;
         } else {

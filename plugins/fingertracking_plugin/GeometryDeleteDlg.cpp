@@ -5,6 +5,7 @@
 #include <QMetaObject>
 #include <QStandardItemModel>
 
+#include "ControllerText.h"
 #include "GeometryWord.h"
 #include "IOManager.h"
 
@@ -74,7 +75,7 @@ void GeometryDeleteDlg::on_pushButton_delete_clicked()
         activate_pushButton_delete();
         return;
     }
-    if (ioManager->execute_cmd(reply, "orvena2 fingertracking delete_hand_geometry %s", id.toLatin1().constData()) != 0
+    if (ioManager->execute_cmd(reply, "orvena2 fingertracking delete_hand_geometry %s", controllerBytes(id).constData()) != 0
         || qstrncmp(reply, "orvena2 err", 11) == 0) {
         // A failed delete keeps the row: the geometry is still on the Controller.
         ioManager->transmit_message("standard", "Orvena2", 1,

@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QMessageBox>
 
+#include "ControllerText.h"
 #include "GeometryTable.h"
 #include "IOManager.h"
 #include "chunk_transfer.h"
@@ -77,7 +78,7 @@ int GeometryLoadDlg::update_and_exec()
         report(QStringLiteral("Error: Unable to get loaded hand geometries"));
         return 1;
     }
-    const QStringList words = QString::fromLatin1(value).simplified().split(QLatin1Char(' '));
+    const QStringList words = controllerText(value).simplified().split(QLatin1Char(' '));
     const int count = qBound(0, words.value(0).toInt(), kMaxImportItems);
     if (words.value(1) != QLatin1String("hand_geo")) {
         report(QStringLiteral("Error: Hand geometry file can not be recognized"));
@@ -91,7 +92,7 @@ int GeometryLoadDlg::update_and_exec()
             report(QStringLiteral("Error: Unable to get loaded hand geometry i%1").arg(i, 2, 10, QLatin1Char('0')));
             continue;
         }
-        importItems.append(parseImportItem(QString::fromLatin1(value)));
+        importItems.append(parseImportItem(controllerText(value)));
     }
     updateTableWidget();
     ui.tableWidget->selectAll();
@@ -161,7 +162,7 @@ QStringList GeometryLoadDlg::delete_duplicate_geometry(const QList<Fingertrackin
         for (const FingertrackingGeo &e : existing) {
             if (e.id != s.id)
                 continue;
-            ioManager->execute_cmd(reply, "orvena2 fingertracking delete_hand_geometry %s", s.id.toLatin1().constData());
+            ioManager->execute_cmd(reply, "orvena2 fingertracking delete_hand_geometry %s", controllerBytes(s.id).constData());
             ids.append(s.id);
             matched = true;
         }
@@ -181,7 +182,7 @@ void GeometryLoadDlg::load_geometry(const QList<FingertrackingGeo> &selected)
     // The success box only when every import was acknowledged.
     QStringList failed;
     for (const QString &id : ids)
-        if (ioManager->set_par("system import hand_geo %s", id.toLatin1().constData()) != 0)
+        if (ioManager->set_par("system import hand_geo %s", controllerBytes(id).constData()) != 0)
             failed.append(id);
     if (failed.isEmpty()) {
         QMessageBox::information(this, tr("Load Hand Geometry"), tr("Loading hand geometry successfully."));

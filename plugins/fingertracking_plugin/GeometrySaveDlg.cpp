@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QStandardItemModel>
 
+#include "ControllerText.h"
 #include "GeometryWord.h"
 #include "GeometryTable.h"
 #include "IOManager.h"
@@ -154,7 +155,7 @@ void GeometrySaveDlg::saveGeometryFile(const QStringList &ids)
             report(QStringLiteral("Error: Hand geometry identifier '%1' is not usable").arg(id));
             continue;
         }
-        ioManager->set_par("system download prepare hand_geo %s", id.toLatin1().constData());
+        ioManager->set_par("system download prepare hand_geo %s", controllerBytes(id).constData());
     }
     QString text;
     char value[IOManager::kReplySize];

@@ -4,6 +4,7 @@
 #include <QMessageBox>
 
 #include "CheckModulatedFlashDlg.h"
+#include "ControllerText.h"
 #include "GeometryLoadDlg.h"
 #include "GeometrySaveDlg.h"
 #include "GeometryWord.h"
@@ -130,7 +131,7 @@ void GeometrySettings::setupAvailableGeometriesProxy()
             report(QStringLiteral("Error: Hand geometry t%1 has an unusable identifier, skipped").arg(t));
             continue;
         }
-        const QByteArray idText = id.toLatin1();
+        const QByteArray idText = controllerBytes(id);
         const char *idc = idText.constData();
         const QString avail = settingslink::get(link, "fingertracking hand_geometry_available %s", idc);
         if (avail.isNull()) {
@@ -176,7 +177,7 @@ int GeometrySettings::getBodyIdForHandGeo(const QString &id, int n)
     if (n < 0)
         n = numberOfHands;
     n = qBound(0, n, kMaxCount);
-    const QByteArray idText = id.toLatin1();
+    const QByteArray idText = controllerBytes(id);
     for (int b = 1; b <= n; ++b)
         if (settingslink::get(link, "fingertracking hand_geometry_for_body_available b%2.2d %s", b,
                               idText.constData())
@@ -207,7 +208,7 @@ void GeometrySettings::setInfosFromObx(FingertrackingHand *hand)
         report(QStringLiteral("Error: Hand geometry of body %1 has an unusable identifier, skipped").arg(body));
         return;
     }
-    const QByteArray idText = value.toLatin1();
+    const QByteArray idText = controllerBytes(value);
     const QString avail = settingslink::get(link, "fingertracking hand_geometry_available %s", idText.constData());
     if (avail.isNull()) {
         report(QStringLiteral("Error ln474: Unable to get availibility of hand geometry %1").arg(value));
@@ -558,12 +559,12 @@ void GeometrySettings::onSpinBoxNumberOfHandsValueChanged(int n)
 
 bool GeometrySettings::setAssignment(int body, const QString &id)
 {
-    return link->set_par("fingertracking hand_geometry_of_body b%2.2d %s", body, id.toLatin1().constData()) == 0;
+    return link->set_par("fingertracking hand_geometry_of_body b%2.2d %s", body, controllerBytes(id).constData()) == 0;
 }
 
 void GeometrySettings::setAssignmentHandgeometryToBody(const QString &id)
 {
-    const QByteArray idText = id.toLatin1();
+    const QByteArray idText = controllerBytes(id);
     const int n = qBound(0, numberOfHands, kMaxCount);
     for (int b = 1; b <= n; ++b) {
         if (settingslink::get(link, "fingertracking hand_geometry_for_body_available b%2.2d %s", b,
@@ -607,7 +608,7 @@ void GeometrySettings::onPushButton_ok_clicked()
 
     for (int i = 0; i < geometries.size(); ++i) {
         FingertrackingGeo *g = geometries.at(i);
-        const QByteArray idText = g->id.toLatin1();
+        const QByteArray idText = controllerBytes(g->id);
         if (g->simulateChanged && !g->deleted) {
             if (link->set_par("fingertracking simulate_5finger %s %s", idText.constData(),
                               g->simulate5Fingers ? "yes" : "no")
@@ -622,7 +623,7 @@ void GeometrySettings::onPushButton_ok_clicked()
                 report(QStringLiteral("Error: Description of hand geometry %1 not set: %2").arg(g->id, problem));
                 continue;
             }
-            const QByteArray name = g->name.toLatin1();
+            const QByteArray name = controllerBytes(g->name);
             if (link->set_par("fingertracking hand_geometry_desc %s \"%s\"", idText.constData(), name.constData())
                 != 0) {
                 report(QStringLiteral("Error ln228: Unable to set description of hand geometry %1").arg(g->id));

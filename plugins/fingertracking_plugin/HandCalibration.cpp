@@ -5,6 +5,7 @@
 #include <QRadioButton>
 
 #include "CalibrationProgressDlg.h"
+#include "ControllerText.h"
 #include "GeometryWord.h"
 #include "IOManager.h"
 #include "ResultDlg.h"
@@ -40,7 +41,7 @@ void fillFingerSets(IOManager *link, QComboBox *box, const QString &countError, 
         // Only one printable word can be named in a command.
         if (!isCommandWord(id))
             continue;
-        const QByteArray w = id.toLatin1();
+        const QByteArray w = controllerBytes(id);
         const QString available = settingslink::get(link, "fingertracking thimble_set_available %s", w.constData());
         if (available.isNull()) {
             report(QStringLiteral("Error: Unable to get availability of thimble set %1").arg(id));
@@ -82,7 +83,7 @@ void showGeometryHandedness(IOManager *link, const QString &geometry, QRadioButt
 {
     if (geometry.isEmpty() || !isCommandWord(geometry))
         return;
-    const QString handedness = settingslink::get(link, "fingertracking handedness %s", geometry.toLatin1().constData());
+    const QString handedness = settingslink::get(link, "fingertracking handedness %s", controllerBytes(geometry).constData());
     if (handedness.isNull()) {
         report(QStringLiteral("Error: Unable to get info handedness of handgeometry %1").arg(geometry));
         return;
@@ -124,7 +125,7 @@ int run(IOManager *link, QWidget *parent, BackendVersions *versions, const Reque
             return refuse(QObject::tr("The hand geometry name must not contain double quotes or line breaks"));
     if (link->set_par("fingertracking calibration_handedness %s", request.left ? "left" : "right") != 0)
         return refuse(QObject::tr("Setting of the handedness unsuccessful"));
-    const QByteArray set = request.fingerSet.toLatin1();
+    const QByteArray set = controllerBytes(request.fingerSet);
     if (!isCommandWord(request.fingerSet)
         || link->set_par("fingertracking calibration_thimble_set %s", set.constData()) != 0)
         return refuse(QObject::tr("Setting of the thimble set unsuccessful"));
@@ -148,9 +149,9 @@ int run(IOManager *link, QWidget *parent, BackendVersions *versions, const Reque
         }
     }
     ResultDlg result(link, parent, request.hands);
-    const QByteArray existing = isCommandWord(request.existingId) ? request.existingId.toLatin1() : QByteArray();
+    const QByteArray existing = isCommandWord(request.existingId) ? controllerBytes(request.existingId) : QByteArray();
     qstrncpy(result.handGeometryId, existing.constData(), sizeof result.handGeometryId);
-    qstrncpy(result.handGeometryName, request.name.toLatin1().constData(), sizeof result.handGeometryName);
+    qstrncpy(result.handGeometryName, controllerBytes(request.name).constData(), sizeof result.handGeometryName);
     qstrncpy(result.thimbleSetId, set.constData(), sizeof result.thimbleSetId);
     result.simulate5Finger = request.simulate5;
     const int kept = result.exec();

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "ControllerText.h"
 #include "IOManager.h"
 #include "ap_time.h"
 
@@ -44,7 +45,7 @@ void ResultDlg::report(const QString &text)
 
 int ResultDlg::exec()
 {
-    label_geo->setText(QString::fromLatin1(handGeometryName));
+    label_geo->setText(controllerText(handGeometryName));
     setupTreeWidget();
     updateTreeWidget();
     return QDialog::exec();
@@ -64,7 +65,7 @@ void ResultDlg::updateTreeWidget()
     static const char *const fingers[5] = {"thumb", "index finger", "middle finger", "ring finger", "small finger"};
     int counts[5] = {0, 0, 0, 0, 0};
     if (ioManager->get_par_ii(counts, 5, "fingertracking number_of_thimble_set_marker %s", thimbleSetId) != 0) {
-        report(QStringLiteral("Error ln45: Unable to get marker of thimble set %1").arg(QString::fromLatin1(thimbleSetId)));
+        report(QStringLiteral("Error ln45: Unable to get marker of thimble set %1").arg(controllerText(thimbleSetId)));
         std::memset(counts, 0, sizeof counts);
     }
     for (int k = 1; k <= 5; ++k) {
@@ -159,7 +160,7 @@ void ResultDlg::setAssignmentHandgeometryToBody(const char *id)
         if (ioManager->set_par("fingertracking hand_geometry_of_body b%2.2d %s", n, id) != 0)
             report(QStringLiteral("Error ln169: Unable to set assignment of body b%1 and handgeometry %2")
                        .arg(n)
-                       .arg(QString::fromLatin1(id)));
+                       .arg(controllerText(id)));
         return;
     }
 }
@@ -174,7 +175,7 @@ void ResultDlg::on_pushButton_ok_clicked()
     char reply[IOManager::kReplySize];
     if (geoExists()) {
         if (ioManager->execute_cmd(reply, "orvena2 fingertracking delete_hand_geometry %s", handGeometryId) != 0) {
-            report(QStringLiteral("Error ln107: Unable to delete hand geometry %1").arg(QString::fromLatin1(handGeometryId)));
+            report(QStringLiteral("Error ln107: Unable to delete hand geometry %1").arg(controllerText(handGeometryId)));
             done(QDialog::Rejected);
             return;
         }
@@ -183,10 +184,10 @@ void ResultDlg::on_pushButton_ok_clicked()
     ioManager->execute_cmd(reply, "orvena2 fingertracking accept_new_calibration %s", handGeometryId);
     if (ioManager->set_par("fingertracking hand_geometry_desc %s \"%s\"", handGeometryId, handGeometryName) != 0)
         report(QStringLiteral("Error ln118: Unable to description %1 of hand geometry %2")
-                   .arg(QString::fromLatin1(handGeometryName), QString::fromLatin1(handGeometryId)));
+                   .arg(controllerText(handGeometryName), controllerText(handGeometryId)));
     if (simulate5Finger && ioManager->set_par("fingertracking simulate_5finger %s yes", handGeometryId) != 0)
         report(QStringLiteral("Error ln123: Unable to set property simulate 5 finger of hand geometry %1")
-                   .arg(QString::fromLatin1(handGeometryId)));
+                   .arg(controllerText(handGeometryId)));
     setAssignmentHandgeometryToBody(handGeometryId);
     QApplication::restoreOverrideCursor();
     done(QDialog::Accepted);

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "BackendVersions.h"
+#include "ControllerText.h"
 #include "IOManager.h"
 
 // What the finger tracking settings dialog and its pages share of the link:
@@ -43,7 +44,7 @@ inline QString get(IOManager *link, const char *format, ...)
     char value[IOManager::kReplySize] = "";
     if (link->get_par(value, "%s", param) != 0)
         return QString();
-    return QString::fromLatin1(value);
+    return controllerText(value);
 }
 
 // Whether a yes/no parameter reads exactly "yes" (resp. "no"); a failed query

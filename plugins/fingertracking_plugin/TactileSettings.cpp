@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QMessageBox>
 
+#include "ControllerText.h"
 #include "GeometryWord.h"
 #include "IOManager.h"
 #include "SettingsLink.h"
@@ -155,7 +156,7 @@ void TactileSettings::onParentCancelClicked()
             report(QStringLiteral("Error: Tactile device of hand H%1 not restored, unusable identifier").arg(b));
             continue;
         }
-        if (link->set_par("fingertracking tactile_device_of_body b%2.2d %s", b, entry.toLatin1().constData()) != 0)
+        if (link->set_par("fingertracking tactile_device_of_body b%2.2d %s", b, controllerBytes(entry).constData()) != 0)
             report(QStringLiteral("Error ln359: Unable to reset tactile device assignment"));
     }
     if (n != k && link->set_par("fingertracking number_of_hands %d", n) != 0)
@@ -237,8 +238,8 @@ QString TactileSettings::modelText(IOManager *link, const QString &vendor, const
 {
     if (!isCommandWord(vendor) || !isCommandWord(model))
         return model;
-    const QString desc = settingslink::get(link, "bexwpan device_model_desc %s %s", vendor.toLatin1().constData(),
-                                           model.toLatin1().constData());
+    const QString desc = settingslink::get(link, "bexwpan device_model_desc %s %s", controllerBytes(vendor).constData(),
+                                           controllerBytes(model).constData());
     return desc.isNull() ? model : settingslink::withoutQuotes(desc);
 }
 
@@ -485,7 +486,7 @@ void TactileSettings::on_pushButton_select_clicked()
     disconnectBodyIfAlreadyAssigned(row);
     disconnectDeviceIfAlreadyAssigned(vendor, model, serial);
     if (link->set_par("fingertracking tactile_device_of_body b%2.2d bexwpan %s %s %s", row + 1,
-                      vendor.toLatin1().constData(), model.toLatin1().constData(), serial.toLatin1().constData())
+                      controllerBytes(vendor).constData(), controllerBytes(model).constData(), controllerBytes(serial).constData())
         != 0) {
         report(QStringLiteral("Error ln235: Unable to set tactile device"));
         return;

@@ -2,6 +2,7 @@
 // and ties each to a free standard body, raising the body count when needed.
 #include "AddInertialSensorDlg.h"
 
+#include "ControllerText.h"
 #include "IOManager.h"
 #include "InertialCommon.h"
 #include "InertialSettingsOwner.h"
@@ -35,7 +36,7 @@ int AddInertialSensorDlg::judgeBody(int body)
 bool AddInertialSensorDlg::tieToBody(const Sensor &sensor, int row, int maximum, bool &changed,
                                      QList<Sensor> &notAdded)
 {
-    const QByteArray id = sensor.identification().toLatin1();
+    const QByteArray id = controllerBytes(sensor.identification());
     int present = 0;
     if (m_io->get_par_i(&present, "standard number_of_bodies") != 0) {
         report(QStringLiteral("Error: Unable to get number of bodies"));
@@ -113,7 +114,7 @@ void AddInertialSensorDlg::on_pushButton_apply_clicked()
         if (!accept || accept->checkState() != Qt::Checked || !rowIsOpen(row))
             continue;
         const Sensor sensor = m_found.at(row);
-        const QByteArray addText = (sensor.identification() + ' ' + QString::number(sensor.channel)).toLatin1();
+        const QByteArray addText = controllerBytes(sensor.identification() + ' ' + QString::number(sensor.channel));
         char reply[IOManager::kReplySize] = {0};
         if (m_io->execute_cmd(reply, "orvena2 inertial add_sensor %s", addText.constData()) != 0) {
             stop(QStringLiteral("Error: Unable to add sensor"));
@@ -141,7 +142,7 @@ void AddInertialSensorDlg::on_pushButton_apply_clicked()
     QString text = QStringLiteral("Following sensors are not added:\n");
     for (const Sensor &s : qAsConst(notAdded)) {
         text += QLatin1Char('\n') + s.serial;
-        const QByteArray v = s.vendorId.toLatin1(), m = s.modelId.toLatin1(), ser = s.serial.toLatin1();
+        const QByteArray v = controllerBytes(s.vendorId), m = controllerBytes(s.modelId), ser = controllerBytes(s.serial);
         char reply[IOManager::kReplySize] = {0};
         m_io->execute_cmd(reply, "orvena2 inertial delete_sensor %s %s %s", v.constData(), m.constData(),
                           ser.constData());

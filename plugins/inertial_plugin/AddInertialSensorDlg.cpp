@@ -1,5 +1,6 @@
 #include "AddInertialSensorDlg.h"
 
+#include "ControllerText.h"
 #include "IOManager.h"
 #include "InertialCommon.h"
 
@@ -157,7 +158,7 @@ void AddInertialSensorDlg::on_pushButton_scan_clicked()
             showStatus(QStringLiteral("Scanning channel(s) aborted, could not get informations of dongle 1"));
             return;
         }
-        m_dongle = QString::fromLatin1(value);
+        m_dongle = controllerText(value);
     }
     m_system = get_added_sensors();
     m_channelBoxWasEnabled = ui.comboBox_channel->isEnabled();
@@ -206,7 +207,7 @@ void AddInertialSensorDlg::scan_channels()
         result = m_io->set_par("inertial scan_transceiver_channel t01 usb");
     } else {
         showStatus(QStringLiteral("Scanning channel: %1...").arg(channel));
-        const QByteArray dongle = m_dongle.toLatin1();
+        const QByteArray dongle = controllerBytes(m_dongle);
         result = m_io->set_par("inertial scan_transceiver_channel t01 %s %d", dongle.constData(), channel);
     }
     if (result != 0) {
@@ -265,7 +266,7 @@ void AddInertialSensorDlg::add_sensor_to_foundList(int count)
     for (int i = 1; i <= n; ++i) {
         char value[IOManager::kReplySize] = {0};
         const bool read = m_io->get_par(value, "inertial scanned_sensor d%.2d", i) == 0;
-        const QStringList words = QString::fromLatin1(value).split(QLatin1Char(' '));
+        const QStringList words = controllerText(value).split(QLatin1Char(' '));
         bool channelOk = false;
         const int channel = words.value(3).toInt(&channelOk);
         // A value without its four words names no sensor that could be added.
@@ -281,8 +282,8 @@ void AddInertialSensorDlg::add_sensor_to_foundList(int count)
         for (const Sensor &known : qAsConst(m_system))
             if (known.serial == s.serial)
                 s.inSystem = true;
-        const QByteArray vendor = s.vendorId.toLatin1();
-        const QByteArray model = s.modelId.toLatin1();
+        const QByteArray vendor = controllerBytes(s.vendorId);
+        const QByteArray model = controllerBytes(s.modelId);
         char modelDesc[IOManager::kReplySize] = {0};
         if (m_io->get_par(modelDesc, "inertial sensor_model_desc %s %s", vendor.constData(), model.constData()) != 0) {
             report(QStringLiteral("Error: Unable to get description of sensor to add"));
@@ -293,8 +294,8 @@ void AddInertialSensorDlg::add_sensor_to_foundList(int count)
             report(QStringLiteral("Error: Unable to get vendor description of sensor to add"));
             break;
         }
-        s.modelDesc = QString::fromLatin1(modelDesc).remove(QLatin1Char('"'));
-        s.vendorDesc = QString::fromLatin1(vendorDesc).remove(QLatin1Char('"'));
+        s.modelDesc = controllerText(modelDesc).remove(QLatin1Char('"'));
+        s.vendorDesc = controllerText(vendorDesc).remove(QLatin1Char('"'));
         list << s;
     }
     if (!list.isEmpty())
@@ -313,7 +314,7 @@ QList<Sensor> AddInertialSensorDlg::get_added_sensors()
     for (int i = 1; i <= n; ++i) {
         char value[IOManager::kReplySize] = {0};
         const bool read = m_io->get_par(value, "inertial sensor d%.2d", i) == 0;
-        const QStringList words = QString::fromLatin1(value).split(QLatin1Char(' '));
+        const QStringList words = controllerText(value).split(QLatin1Char(' '));
         // Fewer than three words name no sensor: skipped like a failed query.
         if (!read || words.size() < 3) {
             report(QStringLiteral("Error: Unable to get informations of sensor"));

@@ -1,6 +1,7 @@
 #include "HybridBodyCalibrationDlg.h"
 
 #include "CalibrationProgressDlg.h"
+#include "ControllerText.h"
 #include "HybridBodyCalibrationHelpDlg.h"
 #include "HybridBodyResultCalibrationDlg.h"
 #include "IOManager.h"
@@ -113,7 +114,7 @@ bool HybridBodyCalibrationDlg::is_hybrid_body_available()
 double HybridBodyCalibrationDlg::getSensorDelay(QString sensorIdentifier)
 {
     double delay = 0.0;
-    const QByteArray id = sensorIdentifier.toLatin1();
+    const QByteArray id = controllerBytes(sensorIdentifier);
     if (!inertialProtocolAtLeast(versions, 1, 21) || io->get_par_d(&delay, "inertial new_sensor_delay %s", id.constData()) != 0)
         return 0.0;
     return delay;
@@ -153,7 +154,7 @@ void HybridBodyCalibrationDlg::update_comboBox(bool fill)
     for (int i = 1; i <= count; ++i) {
         SensorInfo info;
         info.bodyName = QStringLiteral("standard b%1").arg(i, 2, 10, QLatin1Char('0'));
-        const QByteArray body = info.bodyName.toLatin1();
+        const QByteArray body = controllerBytes(info.bodyName);
         char sensor[IOManager::kReplySize] = {0};
         if (io->get_par(sensor, "body inertial_sensor %s", body.constData()) != 0) {
             report(QStringLiteral("Could not get information of sensor: ") + info.bodyName);
@@ -168,18 +169,18 @@ void HybridBodyCalibrationDlg::update_comboBox(bool fill)
         }
         if (!present)
             continue;
-        const QStringList words = QString::fromLatin1(sensor).split(QLatin1Char(' '));
+        const QStringList words = controllerText(sensor).split(QLatin1Char(' '));
         if (words.size() < 3)
             continue;
         info.vendorId = words.at(0);
         info.modelId = words.at(1);
         info.serial = QString(words.at(2)).remove(QLatin1Char('\''));
-        const QByteArray vendor = info.vendorId.toLatin1(), model = info.modelId.toLatin1();
+        const QByteArray vendor = controllerBytes(info.vendorId), model = controllerBytes(info.modelId);
         char text[IOManager::kReplySize] = {0};
         if (io->get_par(text, "inertial sensor_vendor_desc %s", vendor.constData()) == 0)
-            info.vendorDesc = QString::fromLatin1(text).remove(QLatin1Char('"'));
+            info.vendorDesc = controllerText(text).remove(QLatin1Char('"'));
         if (io->get_par(text, "inertial sensor_model_desc %s %s", vendor.constData(), model.constData()) == 0)
-            info.modelDesc = QString::fromLatin1(text).remove(QLatin1Char('"'));
+            info.modelDesc = controllerText(text).remove(QLatin1Char('"'));
         if (io->get_par_yn(&info.active, "body active %s", body.constData()) != 0) {
             info.active = false;
             report(QStringLiteral("Could not get active status of body: ") + info.bodyName);
@@ -193,7 +194,7 @@ void HybridBodyCalibrationDlg::update_comboBox(bool fill)
         if (io->get_par(descText, "body desc %s", body.constData()) != 0)
             report(QStringLiteral("Could not get description of sensor: ") + info.bodyName);
         else
-            desc = QString::fromLatin1(descText).remove(QLatin1Char('"'));
+            desc = controllerText(descText).remove(QLatin1Char('"'));
         const QString shortName = QStringLiteral("%1 body %2")
                                       .arg(info.bodyName.section(' ', 0, 0), info.bodyName.section(' ', 1, 1).remove('b'));
         const QString entry = desc.isEmpty() ? shortName : desc + QStringLiteral(" (%1)").arg(shortName);
@@ -297,8 +298,8 @@ void HybridBodyCalibrationDlg::on_pushButton_calibrate_clicked()
         return;
     try_stop_tracking();
     const SensorInfo info = sensors.at(index);
-    const QByteArray id = info.vendorModelSerial().toLatin1();
-    const QByteArray body = info.bodyName.toLatin1();
+    const QByteArray id = controllerBytes(info.vendorModelSerial());
+    const QByteArray body = controllerBytes(info.bodyName);
     io->configure_next_cmd(false, 5000, false);
     if (io->set_par("inertial sensor_handeye_calibrate %s yes", id.constData()) != 0)
         report(QStringLiteral("Could not set hybrid calibration of sensor: ") + info.vendorModelSerial());

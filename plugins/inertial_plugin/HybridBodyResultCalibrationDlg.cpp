@@ -1,5 +1,6 @@
 #include "HybridBodyResultCalibrationDlg.h"
 
+#include "ControllerText.h"
 #include "IOManager.h"
 #include "InertialCommon.h"
 
@@ -47,7 +48,7 @@ void HybridBodyResultCalibrationDlg::setup_table()
 
 void HybridBodyResultCalibrationDlg::update_table()
 {
-    const QByteArray v = m_sensor.at(0).toLatin1(), m = m_sensor.at(1).toLatin1(), s = m_sensor.at(2).toLatin1();
+    const QByteArray v = controllerBytes(m_sensor.at(0)), m = controllerBytes(m_sensor.at(1)), s = controllerBytes(m_sensor.at(2));
     double values[12] = {0};
     if (m_io->get_par_dd(values, 12, "inertial new_sensor_handeye %s %s '%s'", v.constData(), m.constData(),
                          s.constData()) != 0) {
@@ -90,7 +91,7 @@ void HybridBodyResultCalibrationDlg::on_pushButton_showDetails_clicked()
 
 void HybridBodyResultCalibrationDlg::on_pushButton_ok_clicked()
 {
-    const QByteArray v = m_sensor.at(0).toLatin1(), m = m_sensor.at(1).toLatin1(), s = m_sensor.at(2).toLatin1();
+    const QByteArray v = controllerBytes(m_sensor.at(0)), m = controllerBytes(m_sensor.at(1)), s = controllerBytes(m_sensor.at(2));
     char reply[IOManager::kReplySize] = {0};
     const int result = m_io->execute_cmd(reply, "orvena2 inertial accept_new_sensor_handeye %s %s '%s'",
                                          v.constData(), m.constData(), s.constData());

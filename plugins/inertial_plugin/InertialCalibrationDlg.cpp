@@ -1,6 +1,7 @@
 #include "InertialCalibrationDlg.h"
 
 #include "ControllerNumber.h"
+#include "ControllerText.h"
 #include "IOManager.h"
 #include "InertialCalibrationHelpDlg.h"
 #include "InertialCalibrationResultDlg.h"
@@ -212,7 +213,7 @@ void InertialCalibrationDlg::update_table()
     const Qt::ItemFlags present_flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
     for (int b = 1; b <= count; ++b) {
         const QString body = QStringLiteral("standard b%1").arg(b, 2, 10, QLatin1Char('0'));
-        const QByteArray bodyText = body.toLatin1();
+        const QByteArray bodyText = controllerBytes(body);
         bool active = false;
         if (io->get_par_yn(&active, "body active %s", bodyText.constData()) != 0) {
             report(QStringLiteral("Could not get information body %1 is active").arg(body));
@@ -227,7 +228,7 @@ void InertialCalibrationDlg::update_table()
         }
         if (std::strcmp(sensor, "none") == 0)
             continue;
-        const QString identifier = QString::fromLatin1(sensor);
+        const QString identifier = controllerText(sensor);
         // An identifier of fewer than three words is listed with the missing words empty.
         QStringList words = identifier.split(QLatin1Char(' '), Qt::SkipEmptyParts);
         while (words.size() < 3)
@@ -237,7 +238,7 @@ void InertialCalibrationDlg::update_table()
             report(QStringLiteral("Could not get description of body: ") + body);
             return;
         }
-        QString desc = QString::fromLatin1(descText).remove(QLatin1Char('"'));
+        QString desc = controllerText(descText).remove(QLatin1Char('"'));
         if (desc.isEmpty())
             desc = getBodyDesc(body);
 
@@ -253,14 +254,14 @@ void InertialCalibrationDlg::update_table()
         auto *device = new QTableWidgetItem(present ? sensor_enabled_icon : sensor_disabled_icon,
                                             QString(words.at(2)).remove(QLatin1Char('\'')));
         device->setData(Qt::UserRole, identifier);
-        const QByteArray vendorWord = words.at(0).toLatin1(), modelWord = words.at(1).toLatin1();
+        const QByteArray vendorWord = controllerBytes(words.at(0)), modelWord = controllerBytes(words.at(1));
         char text[IOManager::kReplySize] = {0};
         QString vendor = words.at(0);
         if (io->get_par(text, "inertial sensor_vendor_desc %s", vendorWord.constData()) == 0)
-            vendor = QString::fromLatin1(text);
+            vendor = controllerText(text);
         QString model = words.at(1);
         if (io->get_par(text, "inertial sensor_model_desc %s %s", vendorWord.constData(), modelWord.constData()) == 0)
-            model = QString::fromLatin1(text);
+            model = controllerText(text);
         QTableWidgetItem *cells[] = {device, new QTableWidgetItem(vendor.remove(QLatin1Char('"'))),
                                      new QTableWidgetItem(model.remove(QLatin1Char('"'))), new QTableWidgetItem(desc),
                                      new QTableWidgetItem(QString())};
@@ -381,7 +382,7 @@ void InertialCalibrationDlg::on_pushButton_calibrate_clicked()
     status_failures = 0;
     for (int r = 0; r < t->rowCount(); ++r) {
         const QString id = get_sensorVendorID_from_row(r);
-        const QByteArray idText = id.toLatin1();
+        const QByteArray idText = controllerBytes(id);
         const bool selected = isChecked(r, ColCalibrate) && hasFlags(r, ColCalibrate);
         if (io->set_par("inertial sensor_gyro_calibrate %s %s", idText.constData(), selected ? "yes" : "no") != 0) {
             report(QStringLiteral("Could not set calibration of sensor: ") + id);
@@ -456,7 +457,7 @@ void InertialCalibrationDlg::do_measure()
         if (!isChecked(r, ColCalibrate) || !hasFlags(r, ColCalibrate))
             continue;
         const QString id = get_sensorVendorID_from_row(r);
-        const QByteArray idText = id.toLatin1();
+        const QByteArray idText = controllerBytes(id);
         char taking[IOManager::kReplySize] = "no";
         if (io->get_par(taking, "inertial sensor_gyro_calibrate %s", idText.constData()) != 0)
             std::strcpy(taking, "no");
@@ -541,7 +542,7 @@ void InertialCalibrationDlg::on_pushButton_apply_clicked()
         if (!isChecked(r, ColAccept) || !hasFlags(r, ColAccept))
             continue;
         const QString id = get_sensorVendorID_from_row(r);
-        const QByteArray idText = id.toLatin1();
+        const QByteArray idText = controllerBytes(id);
         char reply[IOManager::kReplySize] = {0};
         if (io->execute_cmd(reply, "orvena2 inertial accept_new_sensor_gyro %s", idText.constData()) != 0)
             report(QStringLiteral("Could not accept new calirabtion of sensor: ") + id);
@@ -650,7 +651,7 @@ void InertialCalibrationDlg::set_all_sensor_to_no_gyro()
         return;
     for (int r = 0; r < ui.tableWidget->rowCount(); ++r) {
         const QString id = get_sensorVendorID_from_row(r);
-        const QByteArray idText = id.toLatin1();
+        const QByteArray idText = controllerBytes(id);
         if (io->set_par("inertial sensor_gyro_calibrate %s no", idText.constData()) != 0)
             report(QStringLiteral("Could not set calibration of sensor: ") + id);
     }

@@ -4,6 +4,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include "ControllerText.h"
+
 // Counts the Controller reports are bounded before they size a table or a
 // loop: sensors and bodies are numbered with two digits.
 constexpr int kMaxInertialSensors = 99;
@@ -18,7 +20,7 @@ inline bool inertialQuotedValue(const QString &text, int prefixLength, QByteArra
         if (c == QLatin1Char('"') || c == QLatin1Char('\r') || c == QLatin1Char('\n') || c.unicode() == 0
             || c.unicode() > 0xff)
             return false;
-    quoted = text.toLatin1();
+    quoted = controllerBytes(text);
     // "orvena2 set " + prefix + ' ' + '"' + text + '"'
     return 12 + prefixLength + 1 + quoted.size() + 2 <= 200;
 }

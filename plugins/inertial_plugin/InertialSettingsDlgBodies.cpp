@@ -2,6 +2,7 @@
 #include "InertialSettingsDlg.h"
 
 #include "ControllerNumber.h"
+#include "ControllerText.h"
 #include "FilterDialog.h"
 #include "HybridBodyCalibrationDlg.h"
 #include "InertialCommon.h"
@@ -28,12 +29,12 @@ enum BodyColumn {
 
 QString latin(const char *value)
 {
-    return QString::fromLatin1(value);
+    return controllerText(value);
 }
 
 QString unquoted(const char *value)
 {
-    return QString::fromLatin1(value).remove(QLatin1Char('"'));
+    return controllerText(value).remove(QLatin1Char('"'));
 }
 
 QString cellText(const QTableWidget *table, int row, int column)
@@ -140,8 +141,8 @@ void InertialSettingsDlg::update_tableWidget_sensors()
         const QStringList words = description.split(QLatin1Char(' '));
         if (words.size() < 3)
             continue;
-        const QByteArray vendorWord = words.at(0).toLatin1();
-        const QByteArray modelWord = words.at(1).toLatin1();
+        const QByteArray vendorWord = controllerBytes(words.at(0));
+        const QByteArray modelWord = controllerBytes(words.at(1));
         char vendorDesc[IOManager::kReplySize] = {0};
         char modelDesc[IOManager::kReplySize] = {0};
         if (io_manager->get_par(vendorDesc, "inertial sensor_vendor_desc %s", vendorWord.constData()) < 0
@@ -344,7 +345,7 @@ bool InertialSettingsDlg::checkBodyTypeIdExists(QString body)
     if (type.isEmpty() || id.isEmpty() || !id.startsWith(QLatin1Char('b')) || !io_manager)
         return false;
     int count = 0;
-    const QByteArray typeWord = type.toLatin1();
+    const QByteArray typeWord = controllerBytes(type);
     if (io_manager->get_par_i(&count, "body number_of_bodies %s", typeWord.constData()) < 0)
         count = 0;
     bool ok = false;

@@ -2,6 +2,7 @@
 #include "InertialSettingsDlg.h"
 
 #include "ChannelComboBox.h"
+#include "ControllerText.h"
 #include "IOManager.h"
 #include "InertialCommon.h"
 #include "SensorChannelCombo.h"
@@ -52,7 +53,7 @@ QTableWidgetItem *enabledItem(const QString &text = QString())
 QList<int> busyChannels(InertialSettingsDlg *dlg, const QString &dongle, int n, int dongleIndex, bool progress)
 {
     QList<int> busy;
-    const QByteArray desc = dongle.toLatin1();
+    const QByteArray desc = controllerBytes(dongle);
     for (int c = 2; c <= n; ++c) {
         double activity = -1.0;
         if (dlg->io_manager->get_par_d(&activity, "inertial transceiver_radio_channel_activity %s %d",
@@ -78,7 +79,7 @@ QStringList sensorsWithPresence(InertialSettingsDlg *dlg, const QStringList &sen
     QStringList out;
     for (int i = 0; i < sensors.size(); ++i) {
         char value[IOManager::kReplySize] = {0};
-        if (dlg->io_manager->get_par(value, "inertial sensor_present %s", sensors.at(i).toLatin1().constData()) != 0) {
+        if (dlg->io_manager->get_par(value, "inertial sensor_present %s", controllerBytes(sensors.at(i)).constData()) != 0) {
             // Unknown presence: the sensor is in neither list.
             inertialReport(dlg->io_manager, QStringLiteral("Error: Unable to get present status of sensor %1").arg(i));
             continue;
@@ -108,7 +109,7 @@ void InertialSettingsDlg::add_dongles()
             report(tr("Error: Unable to get informations of dongle %1").arg(k));
             return;
         }
-        dongle_list << QString::fromLatin1(value);
+        dongle_list << controllerText(value);
     }
 
     // A quiet activity refresh whose channel count fails must not rebuild
@@ -129,10 +130,10 @@ void InertialSettingsDlg::add_dongles()
     for (int j = 0; j < dongles.size(); ++j) {
         const int k = j + 1;
         const QString description = dongles.at(j);
-        const QByteArray desc = description.toLatin1();
+        const QByteArray desc = controllerBytes(description);
         const QStringList words = description.split(QLatin1Char(' '));
-        const QByteArray vendor = words.value(0).toLatin1();
-        const QByteArray model = words.value(1).toLatin1();
+        const QByteArray vendor = controllerBytes(words.value(0));
+        const QByteArray model = controllerBytes(words.value(1));
 
         QTableWidgetItem *idItem = enabledItem(QString(words.value(2)).remove(QLatin1Char('\'')));
         idItem->setData(Qt::UserRole, QStringList());
@@ -145,7 +146,7 @@ void InertialSettingsDlg::add_dongles()
             text = QStringLiteral("error");
             report(tr("Error: Unable to get firmware version of dongle %1").arg(k));
         } else {
-            text = QString::fromLatin1(value);
+            text = controllerText(value);
         }
         table->setItem(j, 4, enabledItem(text.remove(QLatin1Char('\''))));
 
@@ -153,7 +154,7 @@ void InertialSettingsDlg::add_dongles()
             text = QStringLiteral("error");
             report(tr("Error: Unable to get vendor description of dongle %1").arg(k));
         } else {
-            text = QString::fromLatin1(value);
+            text = controllerText(value);
         }
         QTableWidgetItem *vendorItem = enabledItem(text.remove(QLatin1Char('"')));
         vendorItem->setData(Qt::UserRole, words);
@@ -164,7 +165,7 @@ void InertialSettingsDlg::add_dongles()
             text = QStringLiteral("error");
             report(tr("Error: Unable to get model description of dongle %1").arg(k));
         } else {
-            text = QString::fromLatin1(value);
+            text = controllerText(value);
         }
         QTableWidgetItem *modelItem = enabledItem(text.remove(QLatin1Char('"')));
         modelItem->setData(Qt::UserRole, words);
@@ -343,7 +344,7 @@ int InertialSettingsDlg::getSensorChannel(const QString &sensor)
     if (sensor.section(QLatin1Char(' '), 0, 0).toLower() != QLatin1String("0x5476"))
         return -1;
     int channel = -1;
-    if (io_manager->get_par_i(&channel, "inertial sensor_radio_channel %s", sensor.toLatin1().constData()) != 0) {
+    if (io_manager->get_par_i(&channel, "inertial sensor_radio_channel %s", controllerBytes(sensor).constData()) != 0) {
         report(tr("Error: Unable to get radio channel of sensor"));
         return -1;
     }
@@ -367,7 +368,7 @@ void InertialSettingsDlg::update_sensor_channel(int _row, QString _sSensorVendor
     QTableWidget *table = ui.tableWidget;
     if (_row < 0 || _row >= table->rowCount())
         return;
-    const QByteArray sensor = _sSensorVendorModelSerial.toLatin1();
+    const QByteArray sensor = controllerBytes(_sSensorVendorModelSerial);
 
     QString connection = QStringLiteral("2");
     if (protocolAtLeast(1, 21)) {
@@ -375,7 +376,7 @@ void InertialSettingsDlg::update_sensor_channel(int _row, QString _sSensorVendor
         if (io_manager->get_par(value, "inertial sensor_radio_channel %s", sensor.constData()) != 0)
             report(tr("Error: Unable to get sensor channel"));
         else
-            connection = QString::fromLatin1(value);
+            connection = controllerText(value);
     }
     if (connection == QLatin1String("usb")) {
         if (!table->item(_row, kChannelColumn))
@@ -454,7 +455,7 @@ void InertialSettingsDlg::update_scan_status()
     }
     int n = 0;
     if (io_manager->get_par_i(&n, "inertial number_of_transceiver_available_radio_channels %s",
-                              dongle_list.first().toLatin1().constData())
+                              controllerBytes(dongle_list.first()).constData())
         != 0) {
         n = 0;
         report(tr("Error: Unable to get number of available dongle channels"));
@@ -483,7 +484,7 @@ QList<int> InertialSettingsDlg::scan_transciever_radio_channel_activity(QString 
 {
     int n = 0;
     if (io_manager->get_par_i(&n, "inertial number_of_transceiver_available_radio_channels %s",
-                              description.toLatin1().constData())
+                              controllerBytes(description).constData())
         != 0) {
         report(tr("Error: Unable to get number of available dongle channels"));
         return QList<int>();
@@ -504,7 +505,7 @@ StepResult moveSensor(InertialSettingsDlg *dlg, const QString &sensor, int chann
                       const QString &getError)
 {
     IOManager *io = dlg->io_manager;
-    const QByteArray desc = sensor.toLatin1();
+    const QByteArray desc = controllerBytes(sensor);
     char value[IOManager::kReplySize] = {0};
     if (io->get_par(value, "inertial sensor_wakeup_mode %s", desc.constData()) != 0)
         return StepResult::Skipped;
@@ -549,18 +550,18 @@ void InertialSettingsDlg::change_channel_of_dongle(QString description, int chan
             text += QStringLiteral("\nSensor: ");
             text += words.size() == 3 ? QString(words.at(2)).remove(QLatin1Char('\'')) : sensor;
             char body[IOManager::kReplySize] = "none";
-            if (io_manager->get_par(body, "inertial body_of_sensor %s", sensor.toLatin1().constData()) != 0)
+            if (io_manager->get_par(body, "inertial body_of_sensor %s", controllerBytes(sensor).constData()) != 0)
                 qstrncpy(body, "none", sizeof body);
             if (qstrcmp(body, "none") == 0)
                 continue;
-            text += QStringLiteral("of body: ") + QString::fromLatin1(body);
-            if (!checkBodyTypeIdExists(QString::fromLatin1(body)))
+            text += QStringLiteral("of body: ") + controllerText(body);
+            if (!checkBodyTypeIdExists(controllerText(body)))
                 continue;
             char desc[IOManager::kReplySize] = {0};
             if (io_manager->get_par(desc, "body desc %s", body) != 0)
                 desc[0] = 0;
             // An empty description comes as "" (two characters).
-            const QString name = QString::fromLatin1(desc);
+            const QString name = controllerText(desc);
             if (name.size() > 2)
                 text += QStringLiteral(", ") + QString(name).remove(QLatin1Char('"'));
         }
@@ -586,7 +587,7 @@ void InertialSettingsDlg::change_channel_of_dongle(QString description, int chan
         }
     }
 
-    const QByteArray desc = description.toLatin1();
+    const QByteArray desc = controllerBytes(description);
     if (io_manager->set_par("inertial transceiver_radio_channel %s %d", desc.constData(), channel) != 0)
         report(tr("Error: Unable to set radio channel of dongle %1").arg(description));
     int current = 0;

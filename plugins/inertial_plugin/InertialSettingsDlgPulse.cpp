@@ -1,6 +1,7 @@
 // Tracking pulse, inertial frequency and warm-up of the inertial settings dialog.
 #include "InertialSettingsDlg.h"
 
+#include "ControllerText.h"
 #include "InertialCommon.h"
 #include "InertialSettingsBounds.h"
 
@@ -10,7 +11,7 @@ namespace {
 
 QString text(const char *value)
 {
-    return QString::fromLatin1(value);
+    return controllerText(value);
 }
 
 // The number in `word`, or `fallback` when it is none.
@@ -228,7 +229,7 @@ void InertialSettingsDlg::sendTrackingPulseSettingsToObx()
             report(tr("Error: Unable to set inertial tracking synchronous to cameras"));
     } else if (ui.radioButton_inertialSensor->isChecked()) {
         // Without a chosen sensor there is nothing to follow: send nothing.
-        const QByteArray sensor = ui.comboBox_inertialSensor->currentData().toString().toLatin1();
+        const QByteArray sensor = controllerBytes(ui.comboBox_inertialSensor->currentData().toString());
         if (sensor.isEmpty() || io_manager->set_par("tracking pulse inertial_sensor %s", sensor.constData()) < 0)
             report(tr("Error: Unable to set inertial tracking to sensor"));
     } else if (ui.radioButton_frequency->isChecked()) {

@@ -3,6 +3,7 @@
 
 #include "BatteryBar.h"
 #include "ControllerNumber.h"
+#include "ControllerText.h"
 #include "InertialCommon.h"
 #include "TemperatureBar.h"
 
@@ -34,7 +35,7 @@ void InertialSettingsDlg::update_battery(int _row, QString _sSensorVendorModelSe
     QTableWidget *table = ui.tableWidget;
     if (present && io_manager) {
         double level = -1.0;
-        const QByteArray sensor = _sSensorVendorModelSerial.toLatin1();
+        const QByteArray sensor = controllerBytes(_sSensorVendorModelSerial);
         if (io_manager->get_par_d(&level, "inertial sensor_battery %s", sensor.constData()) < 0) {
             report(tr("Error: Unable to get battery status of sensor"));
             level = -1.0;
@@ -63,7 +64,7 @@ void InertialSettingsDlg::update_temperature(int _row, QString _sSensorVendorMod
         return;
     }
     double values[2] = {-1.0, -1.0};
-    const QByteArray sensor = _sSensorVendorModelSerial.toLatin1();
+    const QByteArray sensor = controllerBytes(_sSensorVendorModelSerial);
     if (!io_manager || io_manager->get_par_dd(values, 2, "inertial sensor_temperature %s", sensor.constData()) < 0) {
         report(tr("Error: Unable to get temperature status of sensor %1").arg(_row + 1));
         values[0] = values[1] = -1.0;

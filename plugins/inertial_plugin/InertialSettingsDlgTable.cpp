@@ -2,6 +2,7 @@
 #include "InertialSettingsDlg.h"
 
 #include "AddInertialSensorDlg.h"
+#include "ControllerText.h"
 #include "InertialCommon.h"
 #include "InertialSettingsBounds.h"
 
@@ -49,12 +50,12 @@ public:
 
 QString latin(const char *value)
 {
-    return QString::fromLatin1(value);
+    return controllerText(value);
 }
 
 QString unquoted(const char *value)
 {
-    return QString::fromLatin1(value).remove(QLatin1Char('"'));
+    return controllerText(value).remove(QLatin1Char('"'));
 }
 
 QString bodyKey(int bodyIndex)
@@ -194,8 +195,8 @@ void InertialSettingsDlg::add_sensors()
         id->setFlags(Qt::ItemIsEnabled);
         t->setItem(row, kDeviceId, id);
 
-        const QByteArray vendorWord = s.vendor.toLatin1();
-        const QByteArray modelWord = s.model.toLatin1();
+        const QByteArray vendorWord = controllerBytes(s.vendor);
+        const QByteArray modelWord = controllerBytes(s.model);
         char vendorDesc[IOManager::kReplySize] = {0};
         if (io_manager->get_par(vendorDesc, "inertial sensor_vendor_desc %s", vendorWord.constData()) < 0) {
             report(tr("Error: Unable to get vendor description of sensor %1").arg(n));
@@ -282,7 +283,7 @@ void InertialSettingsDlg::update_frequency(int _row, QString _sSensorVendorModel
     auto *item = new QTableWidgetItem;
     if (present && protocolAtLeast(1, 21) && io_manager) {
         double frequency = 100.0;
-        const QByteArray sensor = _sSensorVendorModelSerial.toLatin1();
+        const QByteArray sensor = controllerBytes(_sSensorVendorModelSerial);
         if (io_manager->get_par_d(&frequency, "inertial sensor_output_frequency %s", sensor.constData()) < 0) {
             report(tr("Error: Unable to get frequency of sensor %1").arg(_row + 1));
             frequency = 100.0;
@@ -298,7 +299,7 @@ void InertialSettingsDlg::update_frequency(int _row, QString _sSensorVendorModel
 void InertialSettingsDlg::update_sensor_calibration(int _row, QString _sSensorVendorModelSerial, bool present)
 {
     Q_UNUSED(present);
-    const QByteArray sensor = _sSensorVendorModelSerial.toLatin1();
+    const QByteArray sensor = controllerBytes(_sSensorVendorModelSerial);
     const int status = getSensorCalibrationStatus(sensor.constData());
     auto *item = new QTableWidgetItem;
     if (status == 1) {
@@ -319,7 +320,7 @@ void InertialSettingsDlg::update_firmware(int _row, QString _sSensorVendorModelS
     QTableWidget *t = ui.tableWidget;
     if (present) {
         char version[IOManager::kReplySize] = "v0.0.0";
-        const QByteArray sensor = _sSensorVendorModelSerial.toLatin1();
+        const QByteArray sensor = controllerBytes(_sSensorVendorModelSerial);
         if (!io_manager || io_manager->get_par(version, "inertial sensor_version %s", sensor.constData()) < 0) {
             report(tr("Error: Unable to get firmware version of sensor"));
             qstrncpy(version, "v0.0.0", sizeof version);
@@ -340,7 +341,7 @@ void InertialSettingsDlg::update_firmware(int _row, QString _sSensorVendorModelS
 bool InertialSettingsDlg::isSensorPresent(const QString &description)
 {
     bool present = false;
-    const QByteArray sensor = description.toLatin1();
+    const QByteArray sensor = controllerBytes(description);
     if (!io_manager || io_manager->get_par_yn(&present, "inertial sensor_present %s", sensor.constData()) < 0)
         return false;
     return present;
@@ -362,7 +363,7 @@ int InertialSettingsDlg::getSensorCalibrationStatus(const char *description)
     const int number = QString(words.at(1)).remove(QLatin1Char('b')).toInt(&ok);
     if (!ok || number <= 0 || number > ui.spinBox_numBodies->value())
         return 2;
-    const QByteArray type = words.at(0).toLatin1();
+    const QByteArray type = controllerBytes(words.at(0));
     return getCalibrationStatus(type.constData(), number);
 }
 
@@ -386,8 +387,8 @@ QString InertialSettingsDlg::getSensorModel(int bodyIndex) const
     if (entry.isEmpty() || words.size() < 3 || !io_manager)
         return QString();
     char model[IOManager::kReplySize] = {0};
-    const QByteArray vendor = words.at(0).toLatin1();
-    const QByteArray modelWord = words.at(1).toLatin1();
+    const QByteArray vendor = controllerBytes(words.at(0));
+    const QByteArray modelWord = controllerBytes(words.at(1));
     if (io_manager->get_par(model, "inertial sensor_model_desc %s %s", vendor.constData(), modelWord.constData()) < 0)
         return QString();
     return unquoted(model);
@@ -420,7 +421,7 @@ void InertialSettingsDlg::on_tableWidget_itemChanged(QTableWidgetItem *item)
     const QString body = item->data(Qt::UserRole).toString();
     if (body.isEmpty() || body == QLatin1String("none"))
         return;
-    const QByteArray bodyWords = body.toLatin1();
+    const QByteArray bodyWords = controllerBytes(body);
     QByteArray name;
     // "body desc <body> "<name>"": the name must stay one quoted value.
     if (!inertialQuotedValue(item->text(), 10 + bodyWords.size(), name)
@@ -472,7 +473,7 @@ void InertialSettingsDlg::delete_sensor(int row)
 
     const QStringList bodyWords = body.split(QLatin1Char(' '));
     if (body != QLatin1String("none") && bodyWords.size() >= 2) {
-        const QByteArray bodyText = body.toLatin1();
+        const QByteArray bodyText = controllerBytes(body);
         const int number = QString(bodyWords.at(1)).remove(QLatin1Char('b')).toInt();
         if (number > count && number <= kMaxStandardBodies) {
             if (io_manager->set_par("standard number_of_bodies %d", number) < 0) {
@@ -493,9 +494,9 @@ void InertialSettingsDlg::delete_sensor(int row)
         }
     }
 
-    const QByteArray v = words.at(0).toLatin1();
-    const QByteArray m = words.at(1).toLatin1();
-    const QByteArray s = words.at(2).toLatin1();
+    const QByteArray v = controllerBytes(words.at(0));
+    const QByteArray m = controllerBytes(words.at(1));
+    const QByteArray s = controllerBytes(words.at(2));
     char reply[IOManager::kReplySize] = {0};
     if (io_manager->execute_cmd(reply, "orvena2 inertial delete_sensor %s %s %s", v.constData(), m.constData(),
                                 s.constData())

@@ -1,6 +1,7 @@
 // Wake-up modes of the inertial settings dialog: per sensor and for all sensors.
 #include "InertialSettingsDlg.h"
 
+#include "ControllerText.h"
 #include "IOManager.h"
 #include "InertialCommon.h"
 
@@ -48,7 +49,7 @@ int findModeEntry(const QComboBox *box, const QString &data)
 // "inertial sensor_present" answered exactly "yes"; a failed query is "no".
 bool reachable(IOManager *io, const QString &sensor)
 {
-    return io->get_par_is_yes("inertial sensor_present %s", sensor.toLatin1().constData());
+    return io->get_par_is_yes("inertial sensor_present %s", controllerBytes(sensor).constData());
 }
 
 } // namespace
@@ -76,11 +77,11 @@ void InertialSettingsDlg::get_all_wakeup_modes()
             report(tr("Error: Unable to get wakeup description of inertial system"));
             return;
         }
-        const QString mode = QString::fromLatin1(id);
+        const QString mode = controllerText(id);
         if (mode == kNone)
             continue;
         // Shown text: quotes of either kind removed.
-        wakeup_modes[mode] += QString::fromLatin1(desc).remove(QLatin1Char('\'')).remove(QLatin1Char('"'));
+        wakeup_modes[mode] += controllerText(desc).remove(QLatin1Char('\'')).remove(QLatin1Char('"'));
     }
 }
 
@@ -89,22 +90,22 @@ QString InertialSettingsDlg::get_wakeup_modeID_of_sensor(QString description)
     if (description.isEmpty())
         return QString();
     char value[IOManager::kReplySize] = {0};
-    if (io_manager->get_par(value, "inertial sensor_wakeup_mode %s", description.toLatin1().constData()) != 0) {
+    if (io_manager->get_par(value, "inertial sensor_wakeup_mode %s", controllerBytes(description).constData()) != 0) {
         report(tr("Error: Unable to get wakeup mode of sensor %1").arg(description));
         return QString();
     }
-    return QString::fromLatin1(value);
+    return controllerText(value);
 }
 
 void InertialSettingsDlg::get_available_wakeup_modes_of_sensor(QString description, QComboBox *box)
 {
-    const QByteArray sensor = description.toLatin1();
+    const QByteArray sensor = controllerBytes(description);
     for (auto it = wakeup_modes.constBegin(); it != wakeup_modes.constEnd(); ++it) {
         if (it.key() == kNone)
             continue;
         char value[IOManager::kReplySize] = {0};
         if (io_manager->get_par(value, "inertial sensor_wakeup_mode_available %s %s", sensor.constData(),
-                                it.key().toLatin1().constData())
+                                controllerBytes(it.key()).constData())
             != 0) {
             report(tr("Error: Unable to get available wakeup mode of sensor %1").arg(description));
             continue;
@@ -151,7 +152,7 @@ void InertialSettingsDlg::set_all_sensorWakeupModes_ComboBoxes()
             continue;
         const QString sensor = words.mid(0, 3).join(QLatin1Char(' '));
         char value[IOManager::kReplySize] = {0};
-        if (io_manager->get_par(value, "inertial sensor_present %s", sensor.toLatin1().constData()) != 0) {
+        if (io_manager->get_par(value, "inertial sensor_present %s", controllerBytes(sensor).constData()) != 0) {
             report(tr("Error: Unable to get informations of sensor"));
             qstrncpy(value, "no", sizeof value);
         }
@@ -171,7 +172,7 @@ void InertialSettingsDlg::update_available_wakeup_modes()
                 continue;
             char value[IOManager::kReplySize] = {0};
             if (io_manager->get_par(value, "inertial sensor_wakeup_mode_available %s %s",
-                                    description.toLatin1().constData(), it.key().toLatin1().constData())
+                                    controllerBytes(description).constData(), controllerBytes(it.key()).constData())
                 != 0) {
                 report(tr("Error: Unable to get available wakeup mode of sensor ") + s.serial);
                 continue;
@@ -222,8 +223,8 @@ void InertialSettingsDlg::set_comboBox_available_modes()
 
 int InertialSettingsDlg::set_sensor_wakeup_mode(const QString &description, QString modeId)
 {
-    const QByteArray sensor = description.toLatin1();
-    const QByteArray mode = modeId.toLatin1();
+    const QByteArray sensor = controllerBytes(description);
+    const QByteArray mode = controllerBytes(modeId);
     io_manager->configure_next_cmd(false, 10000, true);
     if (io_manager->set_par("inertial sensor_wakeup_mode %s %s", sensor.constData(), mode.constData()) != 0) {
         report(tr("Error: Unable to set wakeup mode of sensor"));
@@ -287,12 +288,12 @@ void InertialSettingsDlg::on_comboBox_mode_activated(QString text)
                 continue;
             }
             char current[IOManager::kReplySize] = {0};
-            if (io_manager->get_par(current, "inertial sensor_wakeup_mode %s", sensor.toLatin1().constData()) != 0) {
+            if (io_manager->get_par(current, "inertial sensor_wakeup_mode %s", controllerBytes(sensor).constData()) != 0) {
                 report(tr("Error: Unable to get wakeupmode of sensor %1").arg(sensor));
                 wait_cursor_active(false);
                 return;
             }
-            if (QString::fromLatin1(current) != mode && set_sensor_wakeup_mode(sensor, mode) != 0) {
+            if (controllerText(current) != mode && set_sensor_wakeup_mode(sensor, mode) != 0) {
                 wait_cursor_active(false);
                 return;
             }

@@ -1,5 +1,6 @@
 #include "SensorChannelCombo.h"
 
+#include "ControllerText.h"
 #include "IOManager.h"
 #include "InertialCommon.h"
 #include "InertialSettingsOwner.h"
@@ -21,7 +22,7 @@ void SensorChannelCombo::onCurrentIndexChanged(QString text)
     const int channel = text.toInt(&isNumber);
     if (!m_userAction || !isNumber || !m_io)
         return;
-    const QByteArray sensor = m_sensor.toLatin1();
+    const QByteArray sensor = controllerBytes(m_sensor);
     int present = -1;
     if (m_io->get_par_i(&present, "inertial sensor_radio_channel %s", sensor.constData()) != 0) {
         inertialReport(m_io, QStringLiteral("Error: Unable to get radio channel of sensor"));

@@ -1,5 +1,6 @@
 #include "MtDataDisplay.h"
 
+#include "ControllerText.h"
 #include "DisplayAngles.h"
 #include "IOManager.h"
 #include "MtGates.h"
@@ -24,7 +25,7 @@ QString number(double v)
 {
     char text[64];
     std::snprintf(text, sizeof text, "%1.2f", v);
-    return QString::fromLatin1(text);
+    return controllerText(text);
 }
 
 } // namespace
@@ -421,7 +422,7 @@ QString MtDataDisplay::getRefBodyForMeaBody(int index)
     bool ok = false;
     if (manager && manager->get_par(reply, "measurementtool reference_of_tool b%2.2d", index + 1) == 0
         && std::strcmp(reply, "none") != 0 && reply[0] != '\0') {
-        m = QString::fromLatin1(reply + 1).toInt(&ok);
+        m = controllerText(reply + 1).toInt(&ok);
     }
     if (!ok || m < 1) {
         if (index >= 0 && index < refOfTool.size())

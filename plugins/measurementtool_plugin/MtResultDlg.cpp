@@ -1,5 +1,6 @@
 #include "MtResultDlg.h"
 
+#include "ControllerText.h"
 #include "IOManager.h"
 #include "MtGates.h"
 
@@ -37,17 +38,17 @@ int MtResultDlg::update_and_exec()
     char bodyId[256] = {0};
     if (!manager || manager->get_par(bodyId, "measurementtool calibration_body_id") != 0) {
         report(tr("Error: Unable to get tool id"));
-    } else if (!QRegularExpression(QStringLiteral("^b[0-9]{1,9}$")).match(QString::fromLatin1(bodyId)).hasMatch()) {
+    } else if (!QRegularExpression(QStringLiteral("^b[0-9]{1,9}$")).match(controllerText(bodyId)).hasMatch()) {
         // Only a plain body id is shown, and only that goes back into a command.
         report(tr("Error: Unable to get tool id"));
     } else {
-        toolText = QStringLiteral("M%1").arg(QString::fromLatin1(bodyId + 1).toInt());
+        toolText = QStringLiteral("M%1").arg(controllerText(bodyId + 1).toInt());
         char ref[256] = {0};
         if (manager->get_par(ref, "measurementtool reference_of_tool %s", bodyId) != 0) {
             report(tr("Error: Unable to get reference body id"));
         } else if (std::strcmp(ref, "none") != 0 && ref[0] != '\0') {
             bool ok = false;
-            const int r = QString::fromLatin1(ref + 1).toInt(&ok, 10);
+            const int r = controllerText(ref + 1).toInt(&ok, 10);
             if (ok)
                 refText = QStringLiteral("MR%1").arg(r);
         }

@@ -1,6 +1,7 @@
 #include "MtSettingsDlg.h"
 
 #include "ControllerNumber.h"
+#include "ControllerText.h"
 #include "IOManager.h"
 #include "MtGates.h"
 
@@ -328,7 +329,7 @@ int MtSettingsDlg::getRefIdFromObx(int index)
     if (std::strcmp(reply, "none") == 0 || reply[0] == '\0')
         return -1;
     bool ok = false;
-    const int m = QString::fromLatin1(reply + 1).toInt(&ok, 10);
+    const int m = controllerText(reply + 1).toInt(&ok, 10);
     return ok && m >= 1 ? m - 1 : -1;
 }
 
@@ -581,7 +582,7 @@ void MtSettingsDlg::getMtDeviceValues(int index, MtRadioDevice &device)
     }
     if (std::strcmp(reply, "none") == 0)
         return;
-    const QStringList words = QString::fromLatin1(reply).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QStringList words = controllerText(reply).split(QLatin1Char(' '), Qt::SkipEmptyParts);
     device.vendor = words.value(0);
     device.model_intern = words.value(1);
     // Padded for the eye but never cut: the serial is sent back on select.
@@ -598,7 +599,7 @@ int MtSettingsDlg::getAssignedMtDeviceFromObx(int index, MtRadioDevice &device)
         return -1;
     if (std::strcmp(reply, "none") == 0)
         return -1;
-    const QStringList words = QString::fromLatin1(reply).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QStringList words = controllerText(reply).split(QLatin1Char(' '), Qt::SkipEmptyParts);
     device.vendor = words.value(1);
     device.model_intern = words.value(2);
     device.serial = words.value(3).rightJustified(5, QLatin1Char('0'));
@@ -613,10 +614,10 @@ void MtSettingsDlg::getMtDeviceDesc(MtRadioDevice &device)
         return;
     }
     char reply[256] = {0};
-    if (manager->get_par(reply, "bexwpan device_model_desc %s %s", device.vendor.toLatin1().constData(),
-                         device.model_intern.toLatin1().constData())
+    if (manager->get_par(reply, "bexwpan device_model_desc %s %s", controllerBytes(device.vendor).constData(),
+                         controllerBytes(device.model_intern).constData())
         == 0) {
-        device.model_desc = withoutQuotes(QString::fromLatin1(reply));
+        device.model_desc = withoutQuotes(controllerText(reply));
     } else {
         report(tr("Error: Unable to get model description of vendor %1 model %2")
                    .arg(device.vendor, device.model_intern));
@@ -937,8 +938,8 @@ void MtSettingsDlg::on_pushButton_ok_clicked()
             const int rc = device.isEmpty()
                 ? manager->set_par("measurementtool device b%2.2d none", n)
                 : manager->set_par("measurementtool device b%2.2d bexwpan %s %s %s", n,
-                                   device.vendor.toLatin1().constData(), device.model_intern.toLatin1().constData(),
-                                   device.serial.toLatin1().constData());
+                                   controllerBytes(device.vendor).constData(), controllerBytes(device.model_intern).constData(),
+                                   controllerBytes(device.serial).constData());
             if (rc != 0)
                 report(tr("Error: Unable to set radio device"));
         }

@@ -3,6 +3,7 @@
 #include "CameraNode.h"
 
 #include "ControllerNumber.h"
+#include "ControllerText.h"
 #include "IOManager.h"
 #include "MonitorModeMaster.h"
 #include "MonitorModeWidget.h"
@@ -29,7 +30,7 @@ int tr_int(double v)
 
 QStringList reply_words(const char *reply)
 {
-    return QString::fromLatin1(reply).split(QLatin1Char(' '));
+    return controllerText(reply).split(QLatin1Char(' '));
 }
 
 } // namespace
@@ -72,7 +73,7 @@ CameraNode::CameraNode(MonitorModeMaster *master, IOManager *io, BackendVersions
         serial_number = 0;
     if (!this->type_code.isEmpty() && io) {
         cmd_reply[0] = '\0';
-        const QByteArray code = this->type_code.toLatin1();
+        const QByteArray code = controllerBytes(this->type_code);
         io->execute_cmd(cmd_reply, "orvena2 get camera model_desc %s", code.constData());
         model_description = reply_words(cmd_reply).value(5);
         model_description.remove(QLatin1Char('"'));

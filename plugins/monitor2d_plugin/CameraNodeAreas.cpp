@@ -4,6 +4,7 @@
 #include "CameraNode.h"
 
 #include "ControllerNumber.h"
+#include "ControllerText.h"
 #include "IOManager.h"
 #include "MonitorModeWidget.h"
 #include "SkipAreaHelper.h"
@@ -30,7 +31,7 @@ float flip(float v)
 // Four words as reals; a missing word or one that is no number reads as 0.
 void four_numbers(const char *value, float out[4])
 {
-    const QStringList words = QString::fromLatin1(value).split(QLatin1Char(' '));
+    const QStringList words = controllerText(value).split(QLatin1Char(' '));
     for (int i = 0; i < 4; ++i) {
         bool ok = false;
         const float v = words.value(i).toFloat(&ok);
@@ -86,7 +87,7 @@ void CameraNode::saveNewSkipAreas()
     int n = 0;
     if (io->get_par(cmd_reply, "camera number_of_scanned_areas c%02d", c) == 0) {
         bool ok = false;
-        n = QString::fromLatin1(cmd_reply).toInt(&ok, 10);
+        n = controllerText(cmd_reply).toInt(&ok, 10);
         if (!ok)
             n = 0;
     }

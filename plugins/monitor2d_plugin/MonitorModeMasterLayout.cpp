@@ -3,6 +3,7 @@
 #include "MonitorModeMaster.h"
 
 #include "CameraNode.h"
+#include "ControllerText.h"
 #include "IOManager.h"
 #include "MonitorModeDockWidget.h"
 #include "MonitorModeWidget.h"
@@ -49,7 +50,7 @@ void MonitorModeMaster::addMissingCams()
         char value[IOManager::kReplySize] = "";
         if (io->get_par(value, "tracking missing_camera c%02d", k) != 0)
             break;
-        const QStringList words = QString::fromLatin1(value).split(QLatin1Char(' '));
+        const QStringList words = controllerText(value).split(QLatin1Char(' '));
         const QString type_code = words.value(0);
         const QString serial = words.value(1);
         auto *status = new Camera_status_data;
@@ -86,7 +87,7 @@ int MonitorModeMaster::get_default_num_cam(int fallback)
     value[0] = '\0';
     if (io->get_par(value, "remotestore value \"%s\"", "num_cam_per_tab") != 0)
         return fallback;
-    QString text = QString::fromLatin1(value);
+    QString text = controllerText(value);
     text.remove(QLatin1Char('"'));
     bool ok = false;
     const int n = text.toInt(&ok, 10);

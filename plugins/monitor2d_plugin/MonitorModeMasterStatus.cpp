@@ -3,6 +3,7 @@
 #include "MonitorModeMaster.h"
 
 #include "CameraNode.h"
+#include "ControllerText.h"
 #include "IOManager.h"
 #include "MonitorModeMessageReceiver.h"
 #include "MonitorModeWidget.h"
@@ -61,7 +62,7 @@ void MonitorModeMaster::updateCameraStatus(Camera_status_data *status)
     }
     char value[IOManager::kReplySize] = "";
     const int result = io->get_par(value, "status camera_aggregated_status c%02d", c);
-    const QStringList pieces = QString::fromLatin1(value).split(QLatin1Char(' '));
+    const QStringList pieces = controllerText(value).split(QLatin1Char(' '));
     if (result == 0 && pieces.size() == 5) {
         status->num_rays = piece_int(pieces.at(0));
         status->num_used_rays = piece_int(pieces.at(1));

@@ -1,5 +1,6 @@
 #include "SkipAreaHelper.h"
 
+#include "ControllerText.h"
 #include "IOManager.h"
 
 void HelperArea::setData(float x_min, float y_min, float x_max, float y_max)
@@ -117,7 +118,7 @@ int SkipAreaHelper::update(bool all)
             char value[IOManager::kReplySize] = "";
             if (io->get_par(value, "camera area c%02d t%02d", c, t) != 0)
                 continue;
-            const QStringList words = QString::fromLatin1(value).split(QLatin1Char(' '));
+            const QStringList words = controllerText(value).split(QLatin1Char(' '));
             float w[4];
             for (int i = 0; i < 4; ++i) {
                 bool ok = false;

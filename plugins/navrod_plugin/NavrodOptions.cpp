@@ -3,6 +3,7 @@
 
 #include "BackendVersions.h"
 #include "CheckModulatedFlashDlg.h"
+#include "ControllerText.h"
 #include "IOManager.h"
 #include "SliderCalculator.h"
 #include "ui_NavrodSettingsDlg.h"
@@ -77,7 +78,7 @@ void NavrodSettingsDlg::setOldOutputFormat()
 
 void NavrodSettingsDlg::activateOutput(const QString &format)
 {
-    const QByteArray f = format.toLatin1();
+    const QByteArray f = controllerBytes(format);
     QString reply;
     if (!readText(reply, "output available " + f)) {
         report(QStringLiteral("Error: Unable to get info output %1 available").arg(format));

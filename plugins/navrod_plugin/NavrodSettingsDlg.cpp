@@ -5,6 +5,7 @@
 
 #include "BackendVersions.h"
 #include "ColumnFit.h"
+#include "ControllerText.h"
 #include "IOManager.h"
 #include "SliderCalculator.h"
 #include "ui_NavrodSettingsDlg.h"
@@ -94,7 +95,7 @@ bool NavrodSettingsDlg::readText(QString &value, const QByteArray &parameter)
     char reply[kReplySize] = {0};
     if (!manager || manager->get_par(reply, "%s", parameter.constData()) != 0)
         return false;
-    value = QString::fromUtf8(reply);
+    value = controllerText(reply);
     return true;
 }
 
@@ -108,9 +109,9 @@ bool NavrodSettingsDlg::sendAssignment(int number, const QString &vendor, const 
 {
     QByteArray line = QByteArray("navrod device b") + QByteArray::number(number).rightJustified(2, '0');
     if (model_intern == QLatin1String("0x0010"))
-        line += " navrod1 " + serial.toUtf8();
+        line += " navrod1 " + controllerBytes(serial);
     else if (!serial.isEmpty())
-        line += " bexwpan " + vendor.toUtf8() + ' ' + model_intern.toUtf8() + ' ' + serial.toUtf8();
+        line += " bexwpan " + controllerBytes(vendor) + ' ' + controllerBytes(model_intern) + ' ' + controllerBytes(serial);
     else
         line += " none";
     return sendSet(line);
@@ -250,7 +251,7 @@ QString NavrodSettingsDlg::modelDescription(const QString &vendor, const QString
     if (!protocolAtLeast(1, 3) && !isRadioTransceiverAvailable())
         return model_intern;
     QString reply;
-    if (!readText(reply, "bexwpan device_model_desc " + vendor.toUtf8() + ' ' + model_intern.toUtf8())) {
+    if (!readText(reply, "bexwpan device_model_desc " + controllerBytes(vendor) + ' ' + controllerBytes(model_intern))) {
         report(QStringLiteral("Error: Unable to get model description of vendor %1 model %2").arg(vendor, model_intern));
         return model_intern;
     }

@@ -1,6 +1,7 @@
 #include "RadioComDlg.h"
 
 #include "BackendVersions.h"
+#include "ControllerText.h"
 #include "EndlessProgressDlg.h"
 #include "IOManager.h"
 
@@ -148,7 +149,7 @@ void RadioComDlg::updateChannelAndPanid()
         if (io->get_par(value, "bexwpan radio") != 0) {
             report(QStringLiteral("Error: Unable to get info bexwpan radio"));
         } else {
-            const QStringList words = QString::fromLatin1(value).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            const QStringList words = controllerText(value).split(QLatin1Char(' '), Qt::SkipEmptyParts);
             channel = words.value(0);
             panId = words.value(1).remove(QStringLiteral("0x"), Qt::CaseInsensitive);
         }
@@ -239,23 +240,23 @@ void RadioComDlg::updateTable(QTableWidget *table, const Family &f)
         const int n = r + 1;
         char value[IOManager::kReplySize] = {0};
         const int rc = io->get_par(value, f.identity, n);
-        const QStringList words = QString::fromLatin1(value).split(QLatin1Char(' '));
+        const QStringList words = controllerText(value).split(QLatin1Char(' '));
         const QString vendor = words.value(0), model = words.value(1), serial = words.value(2);
         if (rc != 0 || !echoable(vendor) || !echoable(model) || !echoable(serial)) {
             report(QString::fromLatin1(f.identityError).arg(n));
             continue;
         }
-        const QByteArray v = vendor.toLatin1(), m = model.toLatin1(), s = serial.toLatin1();
+        const QByteArray v = controllerBytes(vendor), m = controllerBytes(model), s = controllerBytes(serial);
         const QString serialText = serial.rightJustified(5, QLatin1Char('0'), true);
         const QString three = vendor + QLatin1Char(' ') + model + QLatin1Char(' ') + serial;
         QString description;
         if (query(value, f.model, v, m, QByteArray()))
-            description = QString::fromLatin1(value).remove(QLatin1Char('"'));
+            description = controllerText(value).remove(QLatin1Char('"'));
         else
             report(QString::fromLatin1(f.modelError).arg(vendor, model));
         QString version;
         if (query(value, f.version, v, m, s)) {
-            version = QString::fromLatin1(value);
+            version = controllerText(value);
             if (version.compare(QLatin1String("v0.0.0"), Qt::CaseInsensitive) == 0 || version == QLatin1String("0.0.0"))
                 version.clear();
         } else {
@@ -265,14 +266,14 @@ void RadioComDlg::updateTable(QTableWidget *table, const Family &f)
         if (f.free) {
             QString free;
             if (query(value, f.free, v, m, s))
-                free = QString::fromLatin1(value);
+                free = controllerText(value);
             else
                 report(QString::fromLatin1(f.freeError).arg(three));
             cells << free;
         }
         QString present;
         if (query(value, f.present, v, m, s))
-            present = QString::fromLatin1(value);
+            present = controllerText(value);
         else
             report(QString::fromLatin1(f.presentError).arg(three));
         cells << present;

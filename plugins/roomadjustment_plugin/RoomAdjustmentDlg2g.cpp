@@ -1,6 +1,7 @@
 #include "RoomAdjustmentDlg2g.h"
 
 #include "CoarseAdjustment.h"
+#include "ControllerText.h"
 #include "CooTrans.h"
 #include "IOManager.h"
 #include "ProtocolVersion.h"
@@ -140,7 +141,7 @@ void RoomAdjustmentDlg2g::getDataFromObx(RoomAdjustmentData &d)
     if (io->get_par(value, "tracking extra_rotation") != 0) {
         std::copy(neutral.rotation, neutral.rotation + 9, d.rotation);
     } else {
-        const QString text = QString::fromLatin1(value);
+        const QString text = controllerText(value);
         for (int i = 0; i < 9; ++i) {
             // No entry of a rotation lies outside -1 to 1 (nan, inf included):
             // its angles would not be defined.
@@ -153,7 +154,7 @@ void RoomAdjustmentDlg2g::getDataFromObx(RoomAdjustmentData &d)
     if (io->get_par(value, "tracking extra_translation") != 0) {
         std::fill(d.translation, d.translation + 3, 0.0);
     } else {
-        const QString text = QString::fromLatin1(value);
+        const QString text = controllerText(value);
         for (int i = 0; i < 3; ++i) {
             if (!section(text, i, &d.translation[i])) {
                 std::fill(d.translation, d.translation + 3, 0.0);
@@ -271,7 +272,7 @@ void RoomAdjustmentDlg2g::updateModel()
             report("Error: Unable to get room cal of camera");
             text = QString("0.0 ").repeated(12);
         } else {
-            text = QString::fromLatin1(value);
+            text = controllerText(value);
             if (text == QLatin1String("none"))
                 text = QString("0.0 ").repeated(12);
         }

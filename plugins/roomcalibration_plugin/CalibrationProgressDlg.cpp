@@ -288,8 +288,8 @@ void CalibrationProgressDlg::readRemainingTime()
 
 void CalibrationProgressDlg::showErrorAndClose(const QString &message)
 {
-    // The text is looked up as Latin-1, as this dialog always has.
-    CalibrationRun::showError(this, message.toLatin1());
+    // The translator takes its source text as UTF-8.
+    CalibrationRun::showError(this, message.toUtf8());
     done(QDialog::Rejected);
 }
 

@@ -1,6 +1,7 @@
 #include "RoomCalText.h"
 
 #include "CalibrationRun.h"
+#include "ControllerText.h"
 
 #include <cmath>
 
@@ -10,8 +11,8 @@ QString replyWord(const char *reply, const char *prefix, int index)
 {
     if (!reply || !prefix || index < 0)
         return QString();
-    const QStringList words = QString::fromLatin1(reply).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    const QStringList expected = QString::fromLatin1(prefix).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QStringList words = controllerText(reply).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QStringList expected = controllerText(prefix).split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (words.size() <= index || words.size() < expected.size())
         return QString();
     for (int i = 0; i < expected.size(); ++i)

@@ -3,6 +3,7 @@
 #include "BackendVersions.h"
 #include "CalibrationLog.h"
 #include "CalibrationProgressDlg.h"
+#include "ControllerText.h"
 #include "IOManager.h"
 #include "RoomCalText.h"
 #include "RoomcalPortDlg.h"
@@ -108,7 +109,7 @@ QString RoomCalibrationDialog::getText(const char *parameter, const QString &fal
     value[0] = '\0';
     if (ioManager->get_par(value, "%s", parameter) != 0)
         return fallback;
-    return QString::fromLatin1(value);
+    return controllerText(value);
 }
 
 // ---------------------------------------------------------------- opening
@@ -370,7 +371,7 @@ void RoomCalibrationDialog::fill_in_cal_coordinate_type()
             fillBuiltInCoordinateTypes();
             return;
         }
-        const QString typeName = QString::fromLatin1(name).remove(QLatin1Char('"'));
+        const QString typeName = controllerText(name).remove(QLatin1Char('"'));
         if (typeName == QLatin1String("first_camera"))
             continue;
         char desc[IOManager::kReplySize];
@@ -380,7 +381,7 @@ void RoomCalibrationDialog::fill_in_cal_coordinate_type()
             fillBuiltInCoordinateTypes();
             return;
         }
-        types.append({QString::fromLatin1(desc).remove(QLatin1Char('"')), typeName});
+        types.append({controllerText(desc).remove(QLatin1Char('"')), typeName});
     }
     cb_coordinateType->clear();
     for (const auto &t : types)
@@ -458,7 +459,7 @@ void RoomCalibrationDialog::updateTableStaticCameras()
         // The model word goes back into a command: one printable word only.
         static const QRegularExpression printableWord(QStringLiteral("^[\\x21-\\x7e]+$"));
         if (printableWord.match(model).hasMatch() && !model.contains(QLatin1Char('"'))) {
-            const QByteArray modelWord = model.toLatin1();
+            const QByteArray modelWord = controllerBytes(model);
             reply[0] = '\0';
             if (ioManager->execute_cmd(reply, "orvena2 get camera model_desc %s", modelWord.constData()) == 0)
                 description = roomcaltext::replyWord(reply, "orvena2 set camera model_desc", 5)

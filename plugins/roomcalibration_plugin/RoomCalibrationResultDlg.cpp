@@ -2,6 +2,7 @@
 
 #include "BackendVersions.h"
 #include "ControllerNumber.h"
+#include "ControllerText.h"
 #include "IOManager.h"
 
 #include <QHeaderView>
@@ -20,7 +21,7 @@ const int kMaxRows = 999;
 // The numbers of a text value, split at blanks; false unless there are exactly `count`.
 bool numbers(const char *value, int count, double *out)
 {
-    const QStringList words = QString::fromLatin1(value).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QStringList words = controllerText(value).split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (words.size() != count)
         return false;
     for (int i = 0; i < count; ++i) {

@@ -3,6 +3,7 @@
 
 #include "BackendVersions.h"
 #include "CalibrationProgressDlg.h"
+#include "ControllerText.h"
 #include "IOManager.h"
 #include "RoomCalibrationResultDlg.h"
 
@@ -62,7 +63,7 @@ void RoomCalibrationDialog::on_pb_calibrate_clicked()
     ioManager->set_par("roomcal angle %.3f %.3f %.3f", dsb_a->value(), dsb_c->value(), dsb_b->value());
     ioManager->set_par("roomcal wand_length %.3f", dsb_wand->value());
     ioManager->set_par("roomcal marker_min_quality %.2f", cb_markerQuality->currentData().toDouble());
-    const QByteArray type = cb_coordinateType->currentData().toString().toLatin1();
+    const QByteArray type = controllerBytes(cb_coordinateType->currentData().toString());
     ioManager->set_par("roomcal coordinate_type %s", type.constData());
 
     hideForRun();
@@ -103,7 +104,7 @@ void RoomCalibrationDialog::on_pb_calibrate_clicked()
         value[0] = '\0';
         if (ioManager->get_par(value, format, camera) != 0)
             return QString();
-        return QString::fromLatin1(value);
+        return controllerText(value);
     };
     for (int i = 1; i <= n; ++i) {
         const QString residual = text("roomcal cam_residual c%02d", i);

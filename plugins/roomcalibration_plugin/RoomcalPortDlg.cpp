@@ -1,5 +1,6 @@
 #include "RoomcalPortDlg.h"
 
+#include "ControllerText.h"
 #include "IOManager.h"
 
 #include <QApplication>
@@ -20,7 +21,7 @@ const int kMaxCameras = 999;
 
 QString unquoted(const char *text)
 {
-    return QString::fromLatin1(text).remove(QLatin1Char('"'));
+    return controllerText(text).remove(QLatin1Char('"'));
 }
 
 // A configuration ID goes back into commands: one printable word only.
@@ -131,7 +132,7 @@ void RoomcalPortDlg::updateTable()
 
         const int row = t->rowCount();
         t->insertRow(row);
-        t->setItem(row, ColId, new QTableWidgetItem(QString::fromLatin1(id)));
+        t->setItem(row, ColId, new QTableWidgetItem(controllerText(id)));
         t->setItem(row, ColDesc, new QTableWidgetItem(unquoted(desc)));
         t->setItem(row, ColOwner, new QTableWidgetItem(unquoted(owner)));
         const QString lockedText = unquoted(locked);
@@ -166,21 +167,21 @@ bool RoomcalPortDlg::getActiveRoomcal()
             sendEvent(unreadable);
             return false;
         }
-        const QStringList words = QString::fromLatin1(reply).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const QStringList words = controllerText(reply).split(QLatin1Char(' '), Qt::SkipEmptyParts);
         if (words.value(5) == QLatin1String("none"))
             return false;
         if (!isRoomLine(reply, c)) {
             sendEvent(unreadable);
             return false;
         }
-        roomcal.append(QString::fromLatin1(reply));
+        roomcal.append(controllerText(reply));
     }
     return true;
 }
 
 bool RoomcalPortDlg::setActiveRoomcalToConfig(const QString &id)
 {
-    const QByteArray idText = id.toLatin1();
+    const QByteArray idText = controllerBytes(id);
     if (ioManager->set_par("config active_config %s", idText.constData()) != 0) {
         sendEvent(QStringLiteral("Error: Cannot change back to active configuration"));
         return false;
@@ -197,7 +198,7 @@ bool RoomcalPortDlg::setActiveRoomcalToConfig(const QString &id)
         return false;
     }
     for (int k = 0; k < roomcal.size(); ++k) {
-        const QByteArray line = roomcal.at(k).toLatin1();
+        const QByteArray line = controllerBytes(roomcal.at(k));
         char reply[IOManager::kReplySize];
         reply[0] = '\0';
         if (ioManager->execute_cmd(reply, "%s", line.constData()) != 0) {

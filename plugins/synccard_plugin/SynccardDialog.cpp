@@ -1,6 +1,7 @@
 #include "SynccardDialog.h"
 
 #include "BackendVersions.h"
+#include "ControllerText.h"
 #include "IOManager.h"
 
 #include <QHeaderView>
@@ -180,11 +181,11 @@ int SynccardDialog::update_and_exec_prot_version_0_13()
             report(QStringLiteral("Error: Unable to get Synccard device info"));
             return -1;
         }
-        const QString info = QString::fromLatin1(value);
+        const QString info = controllerText(value);
         const QString model = word(info, 0);
         const QString serial = word(info, 1);
         char desc[IOManager::kReplySize] = {0};
-        const QByteArray modelBytes = model.toLatin1();
+        const QByteArray modelBytes = controllerBytes(model);
         if (!echoable(model) || link->get_par(desc, "synccard model_desc %s", modelBytes.constData()) != 0) {
             report(QStringLiteral("Error: Unable to get Synccard model description"));
             return -1;
@@ -194,7 +195,7 @@ int SynccardDialog::update_and_exec_prot_version_0_13()
         const int serialNumber = serial.toInt(&numeric, 10);
         const QString serialText = (numeric && serialNumber == 0) || serial.isEmpty() ? QStringLiteral("-") : serial;
         cards->insertRow(0);
-        auto *modelItem = new QTableWidgetItem(QString::fromLatin1(desc).remove(QLatin1Char('"')));
+        auto *modelItem = new QTableWidgetItem(controllerText(desc).remove(QLatin1Char('"')));
         modelItem->setData(Qt::UserRole, model);
         modelItem->setData(Qt::UserRole + 1, i);   // the card's number
         cards->setItem(0, 0, modelItem);
@@ -230,7 +231,7 @@ int SynccardDialog::update_and_exec_prot_version_0_8()
         report(QStringLiteral("Error: Unable to get Synccard device info"));
         return -1;
     }
-    const QString text = QString::fromLatin1(reply);
+    const QString text = controllerText(reply);
     const QString serial = text.section(QLatin1Char('"'), 2, 2).simplified().section(QLatin1Char(' '), 0, 0);
     ui.tableWidget_synccards->insertRow(0);
     ui.tableWidget_synccards->setItem(0, 0, new QTableWidgetItem(firstQuoted(text)));
@@ -257,12 +258,12 @@ void SynccardDialog::addMode(const QString &name)
         return;
     }
     char reply[IOManager::kReplySize] = {0};
-    const QByteArray bytes = name.toLatin1();
+    const QByteArray bytes = controllerBytes(name);
     if (link->execute_cmd(reply, "orvena2 get synccard mode_desc %s", bytes.constData()) != 0) {
         report(QStringLiteral("Error: Unable to get Synccard mode description"));
         return;
     }
-    ui.comboBox_modes->addItem(firstQuoted(QString::fromLatin1(reply)), name);
+    ui.comboBox_modes->addItem(firstQuoted(controllerText(reply)), name);
 }
 
 int SynccardDialog::selectActiveMode(bool noneIsDirect)
@@ -272,7 +273,7 @@ int SynccardDialog::selectActiveMode(bool noneIsDirect)
         report(QStringLiteral("Error: Unable to get Synccard active mode"));
         return -1;
     }
-    const QString active = word(QString::fromLatin1(reply), 4);
+    const QString active = word(controllerText(reply), 4);
     const QString wanted = noneIsDirect && active == QLatin1String("none") ? QStringLiteral("direct settings") : active;
     ui.comboBox_modes->setCurrentIndex(ui.comboBox_modes->findData(wanted));
     return 0;
@@ -293,7 +294,7 @@ int SynccardDialog::readModes()
             report(QStringLiteral("Error: Unable to get Synccard mode"));
             continue;
         }
-        addMode(QString::fromLatin1(name));
+        addMode(controllerText(name));
     }
     return 0;
 }
@@ -388,7 +389,7 @@ void SynccardDialog::accept()
     tracking = false;
     if (changed && ui.comboBox_modes->currentIndex() >= 0) {
         if (ui.comboBox_modes->currentText() != QLatin1String("direct settings")) {
-            const QByteArray mode = ui.comboBox_modes->currentData().toString().toLatin1();
+            const QByteArray mode = controllerBytes(ui.comboBox_modes->currentData().toString());
             if (link->set_par("synccard active_mode %s", mode.constData()) != 0) {
                 report(QStringLiteral("Error: Unable to set Synccard active mode"));
                 showChangeFailed();

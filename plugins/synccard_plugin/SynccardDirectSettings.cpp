@@ -3,6 +3,7 @@
 #include "SynccardDialog.h"
 
 #include "BackendVersions.h"
+#include "ControllerText.h"
 #include "IOManager.h"
 
 #include <QTimer>
@@ -64,7 +65,7 @@ void SynccardDialog::update_comboBox_source()
     if (link->get_par(value, "synccard source d%2.2d", ui.tableWidget_synccards->currentRow() + 1) != 0)
         report(QStringLiteral("Error: Unable to get Synccard source"));
     else
-        ui.comboBox_source->setCurrentIndex(ui.comboBox_source->findData(QString::fromLatin1(value)));
+        ui.comboBox_source->setCurrentIndex(ui.comboBox_source->findData(controllerText(value)));
 }
 
 void SynccardDialog::update_doubleSpinBox_frequency()
@@ -121,7 +122,7 @@ void SynccardDialog::update_spinBox_externalDivisor()
         divisor = 1;
     }
     int maximum = 1;
-    const QByteArray word = source.toLatin1();
+    const QByteArray word = controllerBytes(source);
     if (link->get_par_i(&maximum, "synccard max_external_divisor d01 %s", word.constData()) != 0) {
         report(QStringLiteral("Error: Unable to get maximum external divisor from synccard 1 with %2").arg(source));
         maximum = 1;
@@ -191,7 +192,7 @@ void SynccardDialog::update_tableWidget_channels()
 
 int SynccardDialog::setSourceToObx(QString source)
 {
-    const QByteArray word = source.toLatin1();
+    const QByteArray word = controllerBytes(source);
     if (link->set_par("synccard source d01 %s", word.constData()) != 0) {
         report(QStringLiteral("Error: Unable to set Synccard source"));
         return -1;
@@ -247,7 +248,7 @@ void SynccardDialog::poll_input_frequency()
         ui.label_inputFrequency->clear();
         return;
     }
-    const QStringList words = QString::fromLatin1(value).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QStringList words = controllerText(value).split(QLatin1Char(' '), Qt::SkipEmptyParts);
     ui.label_inputSource->setText(words.value(0));
     if (words.value(1) == QLatin1String("-"))
         ui.label_inputFrequency->setText(QStringList(words.mid(2)).join(QLatin1Char(' ')).remove(QLatin1Char('"')));
@@ -308,7 +309,7 @@ int SynccardDialog::saveDirectSettings()
         return 0;
     const Synccard &s = *actualSettings.first();
     const int card = s.cardIndex + 1;
-    const QByteArray source = s.source.toLatin1();
+    const QByteArray source = controllerBytes(s.source);
     if (link->set_par("synccard active_mode none") != 0) {
         report(QStringLiteral("Error: Unable to set Synccard direct settings"));
         return 1;
@@ -364,7 +365,7 @@ void SynccardDialog::reject()
         QDialog::reject();
         return;
     }
-    const QByteArray source = previous->source.toLatin1();
+    const QByteArray source = controllerBytes(previous->source);
     if (actual->source != previous->source) {
         char value[IOManager::kReplySize] = {0};
         if (link->get_par(value, "synccard has_source d01 %s", source.constData()) != 0) {

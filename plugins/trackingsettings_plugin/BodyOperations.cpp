@@ -2,6 +2,7 @@
 #include "BodyTypeAdministrationTab.h"
 
 #include "CommandText.h"
+#include "ControllerText.h"
 #include "IOManager.h"
 
 #include <QMessageBox>
@@ -29,7 +30,7 @@ void BodyTypeAdministrationTab::orvena2_setBodyActive(QString type, int index, b
 {
     if (!atLeast(1, 11))
         return;
-    if (ioManager->set_par("body active %s b%02d %s", type.toLatin1().constData(), index + 1, active ? "yes" : "no")
+    if (ioManager->set_par("body active %s b%02d %s", controllerBytes(type).constData(), index + 1, active ? "yes" : "no")
         != 0)
         reportError(QStringLiteral("Error: Unable to set activeness of body %1 b%2")
                         .arg(type)
@@ -43,7 +44,7 @@ void BodyTypeAdministrationTab::setBodyDescription(QString type, int index, QStr
     // An unusable name is refused before it is stored or sent.
     QByteArray quoted;
     QString error;
-    const QByteArray prefix = QStringLiteral("body desc %1 b%2").arg(type).arg(index + 1, 2, 10, QLatin1Char('0')).toLatin1();
+    const QByteArray prefix = controllerBytes(QStringLiteral("body desc %1 b%2").arg(type).arg(index + 1, 2, 10, QLatin1Char('0')));
     if (!CommandText::quote(text, prefix.size(), quoted, error)) {
         warn(error);
         return;
@@ -56,10 +57,10 @@ void BodyTypeAdministrationTab::orvena2_setBodyDescription(QString type, int ind
 {
     if (!atLeast(0, 16))
         return;
-    const QByteArray t = type.toLatin1();
+    const QByteArray t = controllerBytes(type);
     QByteArray quoted;
     QString error;
-    const QByteArray prefix = QStringLiteral("body desc %1 b%2").arg(type).arg(index + 1, 2, 10, QLatin1Char('0')).toLatin1();
+    const QByteArray prefix = controllerBytes(QStringLiteral("body desc %1 b%2").arg(type).arg(index + 1, 2, 10, QLatin1Char('0')));
     if (!CommandText::quote(text, prefix.size(), quoted, error)
         || ioManager->set_par("body desc %s b%02d %s", t.constData(), index + 1, quoted.constData()) != 0)
         reportError(QStringLiteral("Error: Unable to set description of body %1 b%2")
@@ -72,7 +73,7 @@ bool BodyTypeAdministrationTab::switchBody(QString type, int first, int second)
     if (!inRange(type, first) || !inRange(type, second) || !atLeast(1, 11))
         return false;
     char reply[kBuf] = {0};
-    const QByteArray t = type.toLatin1();
+    const QByteArray t = controllerBytes(type);
     // Only an "ok" of the Controller means that the bodies were exchanged.
     if (ioManager->execute_cmd(reply, "orvena2 body switch %s b%2.2d %s b%2.2d", t.constData(), first + 1,
                                t.constData(), second + 1)
@@ -104,7 +105,7 @@ bool BodyTypeAdministrationTab::deleteBody(QString type, int index)
                                        .arg(n);
     if (!askYesNo(question))
         return false;
-    const QByteArray t = type.toLatin1();
+    const QByteArray t = controllerBytes(type);
     QString failure;
     if (atLeast(1, 12) && typeRecord(type)->filter6dAvailable) {
         bool restore = true;
@@ -149,12 +150,12 @@ bool BodyTypeAdministrationTab::resetBody(QString type, int index)
     const AdminBody body = typeRecord(type)->bodies.at(index);
     const QString desc = getBodyTypeDescription(type);
     const int n = index + 1;
-    const QByteArray t = type.toLatin1();
+    const QByteArray t = controllerBytes(type);
     char reply[kBuf] = {0};
     if (!body.targetlibName.isEmpty()) {
         if (!askYesNo(QStringLiteral("Reset %1 %2\nto Target-Library geometry?").arg(desc).arg(n)))
             return false;
-        const QByteArray name = body.targetlibName.toLatin1();
+        const QByteArray name = controllerBytes(body.targetlibName);
         if (!CommandText::isSafeWord(name) || name.contains(' ')
             || ioManager->execute_cmd(reply, "orvena2 body calibrate_from_targetlib %s b%2.2d %s", t.constData(), n,
                                       name.constData())
@@ -173,7 +174,7 @@ bool BodyTypeAdministrationTab::resetBody(QString type, int index)
         warn(QStringLiteral("Unknown reset of %1 %2!").arg(desc).arg(n));
         return false;
     }
-    const QByteArray sensor = body.inertialSensor.toLatin1();
+    const QByteArray sensor = controllerBytes(body.inertialSensor);
     if (!CommandText::isSafeWord(sensor)) {
         reportError(QStringLiteral("Error: Unable to reset body to sensor stored values"));
         warn(QStringLiteral("Reset of %1 %2 failed!").arg(desc).arg(n));

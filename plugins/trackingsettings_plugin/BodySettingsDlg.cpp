@@ -2,6 +2,7 @@
 
 #include "BackendVersions.h"
 #include "CommandText.h"
+#include "ControllerText.h"
 #include "FixedAngleDlg.h"
 #include "IOManager.h"
 
@@ -71,7 +72,7 @@ void BodySettingsDlg::updateTable()
         char value[256] = {0};
         if (atLeast(0, 16)) {
             if (ioManager->get_par(value, "body desc standard b%.2d", b) == 0) {
-                name = QString::fromLatin1(value).remove(QLatin1Char('"'));
+                name = controllerText(value).remove(QLatin1Char('"'));
                 nameRead[r] = true;
             }
         } else {

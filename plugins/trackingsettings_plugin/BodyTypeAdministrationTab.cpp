@@ -3,6 +3,7 @@
 #include "BackendVersions.h"
 #include "CommandText.h"
 #include "ControllerNumber.h"
+#include "ControllerText.h"
 #include "FilterDialog.h"
 #include "IOManager.h"
 
@@ -19,7 +20,7 @@ constexpr int kBuf = 256;   // replies are at most 200 bytes
 
 QString unquoted(const char *text)
 {
-    return QString::fromLatin1(text).remove(QLatin1Char('"'));
+    return controllerText(text).remove(QLatin1Char('"'));
 }
 } // namespace
 
@@ -170,7 +171,7 @@ void BodyTypeAdministrationTab::registerBodyType(QString type)
 {
     AdminBodyType record;
     char value[kBuf] = {0};
-    const QByteArray t = type.toLatin1();
+    const QByteArray t = controllerBytes(type);
     if (atLeast(0, 3)) {
         if (ioManager->get_par(value, "body type_desc %s", t.constData()) == 0)
             record.typeDescription = unquoted(value);
@@ -245,7 +246,7 @@ void BodyTypeAdministrationTab::updateBodyTypeInfo(QString type)
     if (!t)
         return;
     int count = 0;
-    if (atLeast(0, 3) && ioManager->get_par_i(&count, "body number_of_bodies %s", type.toLatin1().constData()) != 0) {
+    if (atLeast(0, 3) && ioManager->get_par_i(&count, "body number_of_bodies %s", controllerBytes(type).constData()) != 0) {
         reportError(QStringLiteral("Error: Unable to get number of %1 bodies").arg(type));
         count = 0;
     }
@@ -266,7 +267,7 @@ void BodyTypeAdministrationTab::updateBodyInfo(QString type, int index)
     if (!inRange(type, index))
         return;
     AdminBody body;
-    const QByteArray t = type.toLatin1();
+    const QByteArray t = controllerBytes(type);
     const int n = index + 1;
     const QString num = QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
     char value[kBuf];
@@ -283,7 +284,7 @@ void BodyTypeAdministrationTab::updateBodyInfo(QString type, int index)
         body.description = unquoted(value);
     if (query("body targetlib_name %s b%02d", 1, 11, QStringLiteral("Error: Unable to get targetlib name of body %1 b%2"))
         && qstrcmp(value, "none") != 0)
-        body.targetlibName = QString::fromLatin1(value);
+        body.targetlibName = controllerText(value);
     if (query("body active %s b%02d", 1, 11, QStringLiteral("Error: Unable to get activeness of body %1 b%2")))
         body.active = qstrcmp(value, "yes") == 0;
     if (query("body calibrated %s b%02d", 0, 3, QStringLiteral("Error: Unable to get calibration state of body %1 b%2")))
@@ -293,7 +294,7 @@ void BodyTypeAdministrationTab::updateBodyInfo(QString type, int index)
         body.recalibrated = qstrcmp(value, "yes") == 0;
     if (query("body inertial_sensor %s b%02d", 1, 12, QStringLiteral("Error: Unable to get inertial sensor of body %1 b%2"))
         && qstrcmp(value, "none") != 0 && value[0] != '\0') {
-        body.inertialSensor = QString::fromLatin1(value);
+        body.inertialSensor = controllerText(value);
         char handeye[kBuf] = {0};
         // The sensor text goes back into a command only when it is a plain word list.
         if (CommandText::isSafeWord(QByteArray(value))
@@ -327,7 +328,7 @@ void BodyTypeAdministrationTab::updateBodyFilter6dPreset(QString type, int index
     body.filterPreset.clear();
     if (!body.calibrated)
         return;
-    const QByteArray tp = type.toLatin1();
+    const QByteArray tp = controllerBytes(type);
     const int n = index + 1;
     char id[kBuf] = {0};
     char desc[kBuf] = {0};
@@ -503,7 +504,7 @@ bool BodyTypeAdministrationTab::is_hybridbodycalibration_available(QString type,
     if (!available)
         return false;
     char sensor[kBuf] = {0};
-    if (ioManager->get_par(sensor, "body inertial_sensor %s b%02d", type.toLatin1().constData(), index + 1) != 0) {
+    if (ioManager->get_par(sensor, "body inertial_sensor %s b%02d", controllerBytes(type).constData(), index + 1) != 0) {
         reportError(QStringLiteral("Error: Unable to get info inertial sensor of body"));
         return false;
     }

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 
+#include "ControllerText.h"
+
 namespace CommandText {
 
 bool quote(const QString &text, int prefixLength, QByteArray &quoted, QString &error)
@@ -17,7 +19,7 @@ bool quote(const QString &text, int prefixLength, QByteArray &quoted, QString &e
             return false;
         }
     }
-    const QByteArray latin = text.toLatin1();
+    const QByteArray latin = controllerBytes(text);
     // "orvena2 set " + prefix + ' ' + '"' + text + '"'
     if (12 + prefixLength + 1 + latin.size() + 2 > kMaxLine) {
         error = QCoreApplication::translate("CommandText", "The name is too long (at most %1 characters).")

@@ -1,6 +1,7 @@
 #include "FixedAngleDlg.h"
 
 #include "BackendVersions.h"
+#include "ControllerText.h"
 #include "IOManager.h"
 
 #include <QHeaderView>
@@ -166,7 +167,7 @@ void FixedAngleDlg::get_fixed_angle_info(QList<FixedAngleBody *> &bodies)
         b->id = n;
         char value[256] = {0};
         if (ioManager->get_par(value, "body desc standard b%.2d", n) == 0)
-            b->name = QString::fromLatin1(value).remove(QLatin1Char('"'));
+            b->name = controllerText(value).remove(QLatin1Char('"'));
         else
             report(QStringLiteral("Error: Unable to check name of standard body"));
         value[0] = '\0';
@@ -185,7 +186,7 @@ void FixedAngleDlg::get_fixed_angle_info(QList<FixedAngleBody *> &bodies)
         value[0] = '\0';
         if (ioManager->get_par(value, "standard fixed_angle b%.2d", n) == 0) {
             b->angleRead = true;
-            const QStringList words = QString::fromLatin1(value).split(QLatin1Char(' '));
+            const QStringList words = controllerText(value).split(QLatin1Char(' '));
             for (int k = 0; k < 3; ++k) {
                 b->fixed[k] = words.value(2 * k) == QLatin1String("yes");
                 bool ok = false;

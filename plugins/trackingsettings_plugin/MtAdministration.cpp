@@ -1,5 +1,6 @@
 #include "MtAdministration.h"
 
+#include "ControllerText.h"
 #include "IOManager.h"
 
 #include <QHeaderView>
@@ -187,7 +188,7 @@ void MtAdministration::updateTableWidgetCell(QString btype, int row, int column,
         || qstrcmp(value, "none") == 0 || value[0] == '\0')
         return;
     bool ok = false;
-    const int n = QString::fromLatin1(value + 1).toInt(&ok);
+    const int n = controllerText(value + 1).toInt(&ok);
     if (ok)
         item->setText(QStringLiteral("MR%1").arg(n));
 }

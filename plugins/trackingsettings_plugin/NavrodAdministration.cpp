@@ -1,6 +1,7 @@
 #include "NavrodAdministration.h"
 
 #include "CommandText.h"
+#include "ControllerText.h"
 #include "IOManager.h"
 
 #include <QHeaderView>
@@ -190,7 +191,7 @@ void NavrodAdministration::updateTableWidgetCell(QString btype, int row, int col
     char value[256] = {0};
     if (ioManager->get_par(value, "navrod device b%2.2d", row + 1) != 0)
         return;
-    const QString text = QString::fromLatin1(value);
+    const QString text = controllerText(value);
     const QStringList words = text.split(QLatin1Char(' '));
     if (text == QLatin1String("none")) {
         if (column == 2)
@@ -215,11 +216,11 @@ void NavrodAdministration::updateTableWidgetCell(QString btype, int row, int col
         item->setText(QStringLiteral("unknown"));
         return;
     }
-    const QByteArray vendorModel = (words.value(1) + QLatin1Char(' ') + words.value(2)).toLatin1();
+    const QByteArray vendorModel = controllerBytes(words.value(1) + QLatin1Char(' ') + words.value(2));
     char desc[256] = {0};
     if (CommandText::isSafeWord(vendorModel)
         && ioManager->get_par(desc, "bexwpan device_model_desc %s", vendorModel.constData()) == 0) {
-        item->setText(QString::fromLatin1(desc).remove(QLatin1Char('"')));
+        item->setText(controllerText(desc).remove(QLatin1Char('"')));
     } else {
         reportError(QStringLiteral("Error: Unable to get model description of vendor %1 model %2")
                         .arg(words.value(1), words.value(2)));

@@ -1,6 +1,7 @@
 #include "StandardAdministration.h"
 
 #include "CommandText.h"
+#include "ControllerText.h"
 #include "IOManager.h"
 
 #include <QHeaderView>
@@ -166,10 +167,10 @@ void StandardAdministration::updateTableWidgetCell(QString btype, int row, int c
         item->setText(words.value(2).remove(QLatin1Char('\'')));
         return;
     }
-    const QByteArray model = (words.value(0) + QLatin1Char(' ') + words.value(1)).toLatin1();
+    const QByteArray model = controllerBytes(words.value(0) + QLatin1Char(' ') + words.value(1));
     char value[256] = {0};
     if (CommandText::isSafeWord(model) && ioManager->get_par(value, "inertial sensor_model_desc %s", model.constData()) == 0)
-        item->setText(QString::fromLatin1(value).remove(QLatin1Char('"')));
+        item->setText(controllerText(value).remove(QLatin1Char('"')));
 }
 
 void StandardAdministration::ON_activeConfigurationChanged()

@@ -1,6 +1,7 @@
 #include "TrackingDlg.h"
 
 #include "BackendVersions.h"
+#include "ControllerText.h"
 #include "FixedAngleDlg.h"
 #include "IOManager.h"
 #include "PrefsFile.h"
@@ -168,7 +169,7 @@ void TrackingDlg::update_comboBox_5dofAxis()
         ui.label_display5dof->clear();
         return;
     }
-    const QStringList sections = QString::fromLatin1(value).split(QLatin1Char(' '));
+    const QStringList sections = controllerText(value).split(QLatin1Char(' '));
     double v[3] = {0, 0, 0};
     for (int i = 0; i < 3; ++i) {
         bool ok = false;
@@ -231,7 +232,7 @@ bool TrackingDlg::any_body_fixed_angle()
         char value[256] = {0};
         if (ioManager->get_par(value, "standard fixed_angle b%.2d", n) != 0)
             continue;
-        const QStringList words = QString::fromLatin1(value).split(QLatin1Char(' '));
+        const QStringList words = controllerText(value).split(QLatin1Char(' '));
         for (int k = 0; k < 3; ++k)
             if (words.value(2 * k) == QLatin1String("yes"))
                 any = true;

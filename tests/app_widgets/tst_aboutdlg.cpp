@@ -13,6 +13,7 @@
 
 #include "AboutDlg2g.h"
 #include "BackendVersions.h"
+#include "ControllerNames.h"
 #include "IOManager.h"
 #include "ModalAnswerer.h"
 #include "ModuleInterface.h"
@@ -92,6 +93,8 @@ private slots:
     void cascadeTab_data();
     void cascadeTab();
     void cascadeTabOnlyOnce();
+    void controllerTextsAsWritten_data();
+    void controllerTextsAsWritten();
     void detailsToggle();
     void noticeLink_data();
     void noticeLink();
@@ -261,6 +264,44 @@ void TestAboutDlg::cascadeTabOnlyOnce()
     QVERIFY(sim.sim().setParam(QStringLiteral("cascade number_of_connected_slaves"), QStringLiteral("0")));
     openAndInspect(dialog, [&]() {});
     QCOMPARE(tabs->count(), 1);
+}
+
+void TestAboutDlg::controllerTextsAsWritten_data()
+{
+    addControllerNameRows();
+}
+
+// The Controller's values and its slaves' show as written.
+void TestAboutDlg::controllerTextsAsWritten()
+{
+    QFETCH(QString, name);
+    SimLink sim;
+    QVERIFY(sim.start());
+    QVERIFY(sim.sim().setParam(QStringLiteral("system version"), "v2.14.1-" + name));
+    QVERIFY(sim.sim().setParam(QStringLiteral("system hostname"), name));
+    QVERIFY(sim.sim().setParam(QStringLiteral("system controller_serial"), "7351042" + name));
+    QVERIFY(sim.sim().setParam(QStringLiteral("system version_copyright"), "\"(c) " + name + "\""));
+    setTwoSlaves(sim.sim());
+    QVERIFY(sim.sim().setParam(QStringLiteral("cascade connected_slave_controller 10.0.0.12"), "ctl " + name));
+    QVERIFY(sim.sim().setParam(QStringLiteral("system hostname_slave 10.0.0.12"), name));
+    QVERIFY(sim.sim().setParam(QStringLiteral("system version_slave 10.0.0.12"), "v2.14.1-" + name));
+    BackendVersions versions = versionsWithProtocol(1, 7);
+    AboutDlg2g dialog(sim.link(), nullptr, &versions);
+    QString controller;
+    QString copyright;
+    openAndInspect(dialog, [&]() {
+        controller = dialog.findChild<QLabel *>(QStringLiteral("label_controller"))->text();
+        copyright = dialog.findChild<QLabel *>(QStringLiteral("label_bex"))->text();
+    });
+    QCOMPARE(controller, "Firmware release (Controller):\n" + name + " serial 7351042" + name + "\nv2.14.1-" + name);
+    QVERIFY2(copyright.startsWith("(c) " + name + "\n"), qPrintable(copyright));
+    QTableWidget *table = dialog.findChild<QTabWidget *>(QStringLiteral("tabWidget_details"))
+                              ->widget(1)->findChild<QTableWidget *>();
+    QVERIFY(table);
+    const int row = column(table, 0).indexOf(name);
+    QVERIFY2(row >= 0, qPrintable(column(table, 0).join(' ')));
+    QCOMPARE(table->item(row, 1)->text(), name);
+    QCOMPARE(table->item(row, 2)->text(), "v2.14.1-" + name);
 }
 
 void TestAboutDlg::detailsToggle()

@@ -101,6 +101,11 @@ void TestEventDisplay::drainsMessagesInOnePoll_data()
     QTest::newRow("three messages, then 'orvena2 ok'")
         << (QStringList() << "camera c02 lost" << "sync ok" << "body 3 calibrated") << QString() << 4
         << (QStringList() << " camera c02 lost" << " sync ok" << " body 3 calibrated");
+    // The Controller's text is 8-bit: shown as written.
+    QTest::newRow("8-bit characters")
+        << (QStringList() << QStringLiteral("body K\u00e4ltepointer at 20\u00b0") << QStringLiteral("\u00b5-Sonde \u00c4\u00df\u00ff"))
+        << QString() << 3
+        << (QStringList() << QStringLiteral(" body K\u00e4ltepointer at 20\u00b0") << QStringLiteral(" \u00b5-Sonde \u00c4\u00df\u00ff"));
     QTest::newRow("error reply ends the poll")
         << (QStringList() << "first" << "second")
         << QStringLiteral("error orvena2 err -1 \"unknown command\" @ orvena2 getmsg") << 1 << QStringList();

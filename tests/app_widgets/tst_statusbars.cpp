@@ -11,6 +11,7 @@
 #include "BackendVersions.h"
 #include "CamStatusBar.h"
 #include "CamStatusWidget.h"
+#include "ControllerNames.h"
 #include "FreqStatusBar.h"
 #include "IOManager.h"
 #include "RadioStatusBar.h"
@@ -110,6 +111,8 @@ private slots:
 
     void appStatusBarText_data();
     void appStatusBarText();
+    void appStatusBarNamesAsWritten_data();
+    void appStatusBarNamesAsWritten();
     void appStatusBarMirrorsMessages();
 };
 
@@ -628,6 +631,25 @@ void TestStatusBars::appStatusBarText()
     bar.update_status();
     QCOMPARE(sim.sim().receivedLines(), QStringList() << "orvena2 get system hostname" << "orvena2 get config desc");
     QCOMPARE(label->text(), QStringLiteral("Configuration 'Lab %1 2' on Controller 'orvena-sim'"));
+}
+
+void TestStatusBars::appStatusBarNamesAsWritten_data()
+{
+    addControllerNameRows();
+}
+
+// The Controller's host name and configuration description show as written.
+void TestStatusBars::appStatusBarNamesAsWritten()
+{
+    QFETCH(QString, name);
+    SimLink sim;
+    QVERIFY(sim.start());
+    QVERIFY(sim.sim().setParam(QStringLiteral("system hostname"), name));
+    QVERIFY(sim.sim().setParam(QStringLiteral("config desc"), "\"" + name + " Lab\""));
+    AppStatusBar bar(sim.link(), nullptr);
+    QLabel *label = bar.findChild<QLabel *>(QStringLiteral("configurationLabel"));
+    QVERIFY(label);
+    QCOMPARE(label->text(), "Configuration '" + name + " Lab' on Controller '" + name + "'");
 }
 
 void TestStatusBars::appStatusBarMirrorsMessages()

@@ -5,6 +5,7 @@
 #include "DataDisplayRig.h"
 
 #include "BatteryBar.h"
+#include "ControllerNames.h"
 #include "TemperatureBar.h"
 
 #include <QtTest>
@@ -30,6 +31,8 @@ class TestDataDisplayInertial : public QObject
     Q_OBJECT
 private slots:
     void sensorCellsAndFirstPoll();
+    void sensorDesignationAsWritten_data();
+    void sensorDesignationAsWritten();
     void batteryAndTemperature();
     void backoffSequence();
     void restartByInertialData();
@@ -96,6 +99,32 @@ void TestDataDisplayInertial::sensorCellsAndFirstPoll()
     QCOMPARE(rig.colour(1, 3), QColor(Qt::red));
     QVERIFY(!battery(rig, 1)->isHidden());
     QVERIFY(rig.events.texts().isEmpty());
+}
+
+void TestDataDisplayInertial::sensorDesignationAsWritten_data()
+{
+    addControllerNameRows();
+}
+
+// A sensor named with 8-bit characters shows as written, and its poll names it
+// with the very bytes the Controller gave: the Controller finds it.
+void TestDataDisplayInertial::sensorDesignationAsWritten()
+{
+    QFETCH(QString, name);
+    const QString sensor = "xs MTw '" + name + "'";
+    DataDisplayRig rig;
+    QVERIFY2(rig.start(12, {"inertial available = yes", "inertial sensor d01 = " + sensor,
+                            "body inertial_sensor standard b02 = " + sensor}),
+             qPrintable(rig.error));
+    rig.display->set_mea_started();
+    QCOMPARE(rig.text(1, 3), name);
+    QCOMPARE(rig.bodies()->item(1, 3)->data(Qt::UserRole).toString(), sensor);
+    rig.poll();
+    QCOMPARE(rig.colour(1, 3), QColor(Qt::transparent));
+    QCOMPARE(rig.linesStartingWith("orvena2 get inertial sensor_present"),
+             QStringList({"orvena2 get inertial sensor_present " + sensor, "orvena2 get inertial sensor_present " + sensor}));
+    QCOMPARE(rig.linesStartingWith("orvena2 get inertial sensor_battery"),
+             QStringList{"orvena2 get inertial sensor_battery " + sensor});
 }
 
 void TestDataDisplayInertial::batteryAndTemperature()

@@ -3,6 +3,7 @@
 // fixed angles, the multi-user head row, and the filter context menu.
 
 #include "ColumnTexts.h"
+#include "ControllerNames.h"
 #include "DataDisplayRig.h"
 
 #include "FilterDialog.h"
@@ -93,6 +94,8 @@ class TestDataDisplayTables : public QObject
     Q_OBJECT
 private slots:
     void rowsAtMeasurementStart();
+    void bodyDescriptionAsWritten_data();
+    void bodyDescriptionAsWritten();
     void columnsShowTheirTexts_data();
     void columnsShowTheirTexts();
     void bodyColumnsStayInView_data();
@@ -147,6 +150,22 @@ void TestDataDisplayTables::rowsAtMeasurementStart()
     QCOMPARE(rig.text(0, 2), QString());
     QCOMPARE(rig.text(2, 1), QStringLiteral("Wand"));
     QCOMPARE(rig.text(2, 4), QStringLiteral("-"));
+}
+
+void TestDataDisplayTables::bodyDescriptionAsWritten_data()
+{
+    addControllerNameRows();
+}
+
+// The Controller's 8-bit name shows as written, whatever its bytes.
+void TestDataDisplayTables::bodyDescriptionAsWritten()
+{
+    QFETCH(QString, name);
+    DataDisplayRig rig;
+    QVERIFY2(rig.start(12, {"body calibrated standard b03 = yes", "body desc standard b03 = \"" + name + " Wand\""}),
+             qPrintable(rig.error));
+    rig.display->set_mea_started();
+    QCOMPARE(rig.text(2, 1), name + " Wand");
 }
 
 void TestDataDisplayTables::columnsShowTheirTexts_data()

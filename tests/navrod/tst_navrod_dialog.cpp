@@ -1,6 +1,7 @@
 // The Navrod settings dialog against the stand-in Controller: what it sends
 // on opening, select, deselect, cancel and OK, and what the operator sees.
 #include "ColumnTexts.h"
+#include "ControllerNames.h"
 #include "NavrodSettingsDlg.h"
 #include "SimLinkRig.h"
 #include "SliderCalculator.h"
@@ -67,6 +68,8 @@ private slots:
     void openingVeloqube();
     void lockedConfiguration();
     void selectDeviceHeldByAnotherSlot();
+    void deviceWordsGoBackAsRead_data();
+    void deviceWordsGoBackAsRead();
     void selectWhenEmptyingFails();
     void cancelAfterRaisingSlots();
     void cancelAfterDeselectAndSelect();
@@ -199,6 +202,43 @@ void TestNavrodDialog::selectDeviceHeldByAnotherSlot()
     QCOMPARE(cell(slotTable, 0, 1), QString("none"));
     QCOMPARE(cell(slotTable, 1, 2), QString("00803"));
     QCOMPARE(cell(slotTable, 1, 3), QString("1"));   // the sync-group maximum of 803 is 1... its own value
+}
+
+void TestNavrodDialog::deviceWordsGoBackAsRead_data()
+{
+    addControllerNameRows();
+}
+
+// A device whose vendor word has 8-bit characters: its description is asked
+// with the word's own bytes and shows as written, and the assignments sent
+// on select and on cancel carry the words as the Controller gave them.
+void TestNavrodDialog::deviceWordsGoBackAsRead()
+{
+    QFETCH(QString, name);
+    const QString device = name + " 0x0201 803";
+    Rig rig;
+    QVERIFY(rig.open(1, 12, {{"navrod bexwpan_device d01", device},
+                             {"navrod device b01", "bexwpan " + device},
+                             {"bexwpan device_model_desc " + name + " 0x0201", "\"" + name + " rod\""}}));
+    QVERIFY(rig.lines().contains("orvena2 get bexwpan device_model_desc " + name + " 0x0201"));
+    QTableWidget *slotTable = rig.ui()->tablewidget_assignedNavrods;
+    QCOMPARE(cell(slotTable, 0, 1), name + " rod");
+    QTableWidget *available = rig.ui()->tablewidget_availableNavrods;
+    const int row = availableRowOf(available, "00803");
+    QVERIFY(row >= 0);
+    QCOMPARE(cell(available, row, 4), name + " rod");
+
+    available->setCurrentCell(row, 0);
+    slotTable->setCurrentCell(1, 0);
+    rig.sim.clearLog();
+    QVERIFY(QMetaObject::invokeMethod(rig.dlg.get(), "on_pushButton_select_clicked"));
+    QCOMPARE(sets(rig.lines()), QStringList({"orvena2 set navrod device b01 none",
+                                             "orvena2 set navrod device b02 bexwpan " + name + " 0x0201 00803"}));
+    rig.sim.clearLog();
+    rig.dlg->reject();
+    QVERIFY2(sets(rig.lines()).contains("orvena2 set navrod device b01 bexwpan " + device),
+             qPrintable(rig.lines().join('\n')));
+    QCOMPARE(rig.sim.param("navrod device b01"), "bexwpan " + device);
 }
 
 void TestNavrodDialog::selectWhenEmptyingFails()

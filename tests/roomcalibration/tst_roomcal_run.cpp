@@ -2,6 +2,7 @@
 // progress, the result, the log block, the take-over and every way a run
 // can end early.
 #include "CalibrationProgressDlg.h"
+#include "ControllerNames.h"
 #include "RoomCalRig.h"
 #include "RoomCalibrationDialog.h"
 #include "RoomCalibrationResultDlg.h"
@@ -67,6 +68,7 @@ private slots:
     void durationOnlyWhenItDiffers();
     void cancelDuringRun();
     void refusedStart();
+    void errorDuringRun_data();
     void errorDuringRun();
     void staticCameraMinimum_data();
     void staticCameraMinimum();
@@ -198,20 +200,29 @@ void TestRoomCalRun::refusedStart()
     QCOMPARE(r.rig.linesStartingWith("orvena2 get status active").size(), polls);
 }
 
+void TestRoomCalRun::errorDuringRun_data()
+{
+    addControllerNameRows();
+    QTest::newRow("plain") << QStringLiteral("Wand");
+}
+
+// The Controller's message shows as written, 8-bit characters included.
 void TestRoomCalRun::errorDuringRun()
 {
+    QFETCH(QString, name);
+    const QString message = name + " not visible by camera 3";
     Run r;
     QVERIFY(r.start(1, 12, {}, "0", 1.0));
     QVERIFY(r.rig.sim.control("cal hold on").startsWith("ok"));
     BoxWatcher boxes;
     ModalAnswerer progress("CalibrationProgressDlg", [&](QWidget *, int) {
-        return r.rig.sim.control("cal fail Wand not visible by camera 3").startsWith("ok");
+        return r.rig.sim.control("cal fail " + message).startsWith("ok");
     });
     r.calibrate("OK");
     QCOMPARE(r.result, 0);
     QVERIFY(boxes.waitForSeen(1));
     QCOMPARE(boxes.titles().value(0), QStringLiteral("Calibration Error"));
-    QCOMPARE(boxes.texts().value(0), QStringLiteral("Wand not visible by camera 3"));
+    QCOMPARE(boxes.texts().value(0), message);
     QVERIFY(isOrderedSubsequence(r.rig.lines(), {"orvena2 cal room start", "orvena2 get status err",
                                                  "orvena2 tracking start"}));
     QVERIFY(!r.rig.lines().contains("orvena2 cal room stop"));

@@ -3,6 +3,7 @@
 #include <QDateTime>
 
 #include "CalibrationLog.h"
+#include "ControllerText.h"
 #include "IOManager.h"
 #include "bex_body6dcal_type.h"
 
@@ -46,7 +47,7 @@ void logNewBodyCalibration(IOManager *io, const QString &body, bool withTargetTy
     if (withTargetType) {
         char value[IOManager::kReplySize] = "";
         if (io->get_par(value, "bodycal new_target_type") == 0)
-            type = QString::fromLatin1(value);
+            type = controllerText(value);
         if (!isTypeWord(type)) {
             type.clear();
             report(QStringLiteral("Error: Unable get the target type of the new calibration"));

@@ -4,6 +4,7 @@
 #include "BackendVersions.h"
 #include "BodyCalibrationResultDlg.h"
 #include "CalibrationLog.h"
+#include "ControllerText.h"
 #include "IOManager.h"
 
 #include <QDateTime>
@@ -182,7 +183,7 @@ bool BodyLoadDlg::loadBodyFile(QString path, QString name)
         sendEvent(QStringLiteral("Error: Invalid body name %1").arg(bodyName));
         return false;
     }
-    const QByteArray nameBytes = bodyName.toLatin1();
+    const QByteArray nameBytes = controllerBytes(bodyName);
     const char *n = nameBytes.constData();
 
     BodyCalibrationResultDlg result(ioManager, this, backendVersions);
@@ -240,7 +241,7 @@ bool BodyLoadDlg::loadBodyFile(QString path, QString name)
     // Upload. A failed command is reported and the next one is sent.
     const bool withTargetData = protocolAtLeast(1, 12);
     if (withTargetData) {
-        const QByteArray tt = targetType.toLatin1();
+        const QByteArray tt = controllerBytes(targetType);
         if (ioManager->set_par("body target_type %s %s", n, tt.constData()) != 0)
             sendEvent(QStringLiteral("Error: Unable to set the target type"));
     }
@@ -272,7 +273,7 @@ bool BodyLoadDlg::loadBodyFile(QString path, QString name)
 
 void BodyLoadDlg::setBodyDescriptionToObx(const char *name, QString path)
 {
-    const QString desc = readBodyDescription(path, QString::fromLatin1(name));
+    const QString desc = readBodyDescription(path, controllerText(name));
     static const QRegularExpression notAllowed(QStringLiteral("[^a-zA-Z0-9\\.\\_\\-\\+=,.;: ]"));
     const QString clean = QString(desc).remove(notAllowed).trimmed();
     if (clean != desc) {
@@ -285,10 +286,10 @@ void BodyLoadDlg::setBodyDescriptionToObx(const char *name, QString path)
     }
     if (clean.isEmpty())
         return;
-    const QByteArray text = clean.toLatin1();
+    const QByteArray text = controllerBytes(clean);
     if (ioManager->set_par("body desc %s \"%s\"", name, text.constData()) != 0)
         sendEvent(QStringLiteral("Error: Cannot set description %1 of body %2")
-                      .arg(QStringLiteral("\"") + clean + QStringLiteral("\""), QString::fromLatin1(name)));
+                      .arg(QStringLiteral("\"") + clean + QStringLiteral("\""), controllerText(name)));
 }
 
 void BodyLoadDlg::setMinStereoMarkersToObx(const char *name, QString path)
@@ -299,7 +300,7 @@ void BodyLoadDlg::setMinStereoMarkersToObx(const char *name, QString path)
         return;
     if (ioManager->set_par("body min_number_of_stereo_markers %s %d", name, value) != 0)
         sendEvent(QStringLiteral("Error: Unable to set minimum of stereo markers to body %1")
-                      .arg(QString::fromLatin1(name)));
+                      .arg(controllerText(name)));
 }
 
 void BodyLoadDlg::setToolTipCalibratedToObx(const char *name, QString path)
@@ -307,9 +308,9 @@ void BodyLoadDlg::setToolTipCalibratedToObx(const char *name, QString path)
     QString residual;
     if (!scanTipCalibration(path, &residual))
         return;
-    const QByteArray number = QString::fromLatin1(name).split(QLatin1Char(' ')).value(1).toLatin1();
-    const QByteArray value = residual.toLatin1();
+    const QByteArray number = controllerBytes(controllerText(name).split(QLatin1Char(' ')).value(1));
+    const QByteArray value = controllerBytes(residual);
     if (ioManager->set_par("measurementtool tip_residual %s %s", number.constData(), value.constData()) != 0)
         sendEvent(QStringLiteral("Error: Unable to set measurementtool %1 tip calibrated")
-                      .arg(QString::fromLatin1(name)));
+                      .arg(controllerText(name)));
 }

@@ -2,6 +2,7 @@
 #include "ui_BodySaveDlg.h"
 
 #include "BackendVersions.h"
+#include "ControllerText.h"
 #include "IOManager.h"
 #include "bex_body6dcal_type.h"
 
@@ -91,7 +92,7 @@ bool BodySaveDlg::isBodyCalibrated(QString name)
 {
     char value[IOManager::kReplySize];
     value[0] = '\0';
-    const QByteArray n = name.toLatin1();
+    const QByteArray n = controllerBytes(name);
     return ioManager->get_par(value, "body calibrated %s", n.constData()) == 0 && std::strcmp(value, "yes") == 0;
 }
 
@@ -107,7 +108,7 @@ bool BodySaveDlg::fillList()
         typeWord[0] = '\0';
         if (ioManager->get_par(typeWord, "body type t%02d", t) != 0)
             continue;
-        if (!bodyTypeFilter.isEmpty() && bodyTypeFilter != QString::fromLatin1(typeWord))
+        if (!bodyTypeFilter.isEmpty() && bodyTypeFilter != controllerText(typeWord))
             continue;
         char typeDesc[IOManager::kReplySize];
         typeDesc[0] = '\0';
@@ -118,8 +119,10 @@ bool BodySaveDlg::fillList()
             continue;
         bodies = qMin(bodies, kMaxIds);
 
-        // The Controller sends the description in double quotes.
-        QString typeText = QCoreApplication::translate("BodySaveDlg", typeDesc);
+        // The Controller sends the description in double quotes; the
+        // translator takes its source text as UTF-8.
+        QString typeText =
+            QCoreApplication::translate("BodySaveDlg", controllerText(typeDesc).toUtf8().constData());
         if (typeText.startsWith(QLatin1Char('"')))
             typeText.remove(0, 1);
         if (typeText.endsWith(QLatin1Char('"')))
@@ -130,11 +133,11 @@ bool BodySaveDlg::fillList()
             char desc[IOManager::kReplySize];
             desc[0] = '\0';
             if (ioManager->get_par(desc, "body desc %s b%2.2d", typeWord, i) == 0) {
-                const QString d = QString::fromLatin1(desc).remove(QLatin1Char('"'));
+                const QString d = controllerText(desc).remove(QLatin1Char('"'));
                 if (!d.isEmpty())
                     text = d + QStringLiteral(" (") + text + QLatin1Char(')');
             }
-            const QString name = QStringLiteral("%1 b%2").arg(QString::fromLatin1(typeWord), twoDigits(i));
+            const QString name = QStringLiteral("%1 b%2").arg(controllerText(typeWord), twoDigits(i));
             if (!isBodyCalibrated(name))
                 continue;
             QListWidgetItem *item = new QListWidgetItem(text, ui->listWidget);
@@ -218,7 +221,7 @@ void BodySaveDlg::on_pushButton_save_clicked()
                 if (!path.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive))
                     path += QStringLiteral(".txt");
                 saveDirectory = QFileInfo(path).absolutePath();
-                ok = saveBodyFile(name.toLatin1().constData(), path);
+                ok = saveBodyFile(controllerBytes(name).constData(), path);
                 message = ok ? tr("Body calibration data successfully written to the file\n%1").arg(path)
                              : tr("Error: Body calibration data could not be written completely to the file\n%1").arg(path);
             }
@@ -258,7 +261,7 @@ bool BodySaveDlg::saveBodyFiles()
             continue;
         }
         const QString file = saveDirectory + QLatin1Char('/') + name + QStringLiteral(".txt");
-        if (!saveBodyFile(name.toLatin1().constData(), file))
+        if (!saveBodyFile(controllerBytes(name).constData(), file))
             all = false;
     }
     return all;
@@ -323,7 +326,7 @@ bool BodySaveDlg::saveBodyFile(const char *name, QString path)
     if (protocolAtLeast(1, 12)) {
         value[0] = '\0';
         if (ioManager->get_par(value, "body target_type %s", name) == 0)
-            targetType = QString::fromLatin1(value);
+            targetType = controllerText(value);
     }
     const bool fiveDof = targetType == QLatin1String("tt_5dof") || targetType == QLatin1String("tt_5dof_cyl")
         || targetType == QLatin1String("tt_2x5dof_cyl");
@@ -365,7 +368,7 @@ bool BodySaveDlg::saveBodyFile(const char *name, QString path)
     value[0] = '\0';
     QString desc;
     if (ioManager->get_par(value, "body desc %s", name) == 0)
-        desc = QString::fromLatin1(value).remove(QLatin1Char('"')).trimmed();
+        desc = controllerText(value).remove(QLatin1Char('"')).trimmed();
     if (!desc.isEmpty())
         lines << QString() << QStringLiteral("# Description") << desc;
 
@@ -376,17 +379,17 @@ bool BodySaveDlg::saveBodyFile(const char *name, QString path)
     if (ioManager->get_par_i(&minStereo, "body min_number_of_stereo_markers %s", name) == 0 && minStereo > 0)
         lines << QString() << QStringLiteral("# Minimum number of stereo markers") << QString::number(minStereo);
 
-    const QStringList words = QString::fromLatin1(name).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QStringList words = controllerText(name).split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (words.value(0) == QLatin1String("measurementtool")) {
-        const QByteArray number = words.value(1).toLatin1();
+        const QByteArray number = controllerBytes(words.value(1));
         QString calibrated = QStringLiteral("no");
         QString residual = QStringLiteral("0.100");
         value[0] = '\0';
         if (ioManager->get_par(value, "measurementtool tip_calibrated %s", number.constData()) == 0)
-            calibrated = QString::fromLatin1(value);
+            calibrated = controllerText(value);
         value[0] = '\0';
         if (ioManager->get_par(value, "measurementtool tip_residual %s", number.constData()) == 0)
-            residual = QString::fromLatin1(value);
+            residual = controllerText(value);
         if (calibrated == QLatin1String("yes"))
             lines << QString() << QStringLiteral("# Tip calibrated") << QStringLiteral("yes %1").arg(residual);
     }

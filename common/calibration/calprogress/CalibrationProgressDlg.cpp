@@ -1,6 +1,7 @@
 #include "CalibrationProgressDlg.h"
 #include "ui_CalibrationProgressDlg.h"
 
+#include "ControllerText.h"
 #include "IOManager.h"
 
 #include <QPointer>
@@ -14,7 +15,7 @@ const int kStepCountdownSeconds = 5;
 // Controller texts arrive quoted; they are shown without the quotes.
 QString unquoted(const char *text)
 {
-    return QString::fromLatin1(text).remove(QLatin1Char('"'));
+    return controllerText(text).remove(QLatin1Char('"'));
 }
 
 } // namespace

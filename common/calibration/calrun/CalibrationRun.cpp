@@ -2,6 +2,7 @@
 
 #include "BackendVersions.h"
 #include "ControllerNumber.h"
+#include "ControllerText.h"
 #include "CountdownDlg.h"
 #include "IOManager.h"
 
@@ -20,7 +21,7 @@ const char kContext[] = "CalibrationProgressDlg";
 
 QStringList words(const char *text)
 {
-    return QString::fromLatin1(text).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    return controllerText(text).split(QLatin1Char(' '), Qt::SkipEmptyParts);
 }
 
 } // namespace
@@ -53,7 +54,7 @@ int CalibrationRun::firstStepPause()
     value[0] = '\0';
     if (io->get_par(value, "cal step_pause %s s%02d", calType.constData(), 1) != 0)
         return 0;
-    if (!QString::fromLatin1(value).startsWith(QLatin1String("yes")))
+    if (!controllerText(value).startsWith(QLatin1String("yes")))
         return 0;
     bool ok = false;
     const double seconds = words(value).value(1).toDouble(&ok);
@@ -98,7 +99,7 @@ bool CalibrationRun::readState(const char *param, QString *state)
     char value[IOManager::kReplySize];
     value[0] = '\0';
     const int result = io->get_par(value, "%s", param);
-    *state = result == 0 ? QString::fromLatin1(value).trimmed() : QString();
+    *state = result == 0 ? controllerText(value).trimmed() : QString();
     return result == 0;
 }
 
@@ -146,7 +147,7 @@ QString CalibrationRun::errorText()
     const int first = text.indexOf('"');
     const int second = first < 0 ? -1 : text.indexOf('"', first + 1);
     if (second > first)
-        return QString::fromLatin1(text.mid(first + 1, second - first - 1));
+        return controllerText(text.mid(first + 1, second - first - 1));
     return QString();
 }
 

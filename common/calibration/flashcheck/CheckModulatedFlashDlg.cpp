@@ -1,6 +1,7 @@
 #include "CheckModulatedFlashDlg.h"
 #include "ui_CheckModulatedFlashDlg.h"
 
+#include "ControllerText.h"
 #include "IOManager.h"
 
 #include <QLayout>
@@ -61,14 +62,14 @@ void CheckModulatedFlashDlg::updateCombobox(int count)
         value[0] = '\0';
         if (io->get_par(value, "camera camera c%02d", i) != 0)
             continue;
-        const QStringList words = QString::fromLatin1(value).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        const QByteArray model = words.value(0).toLatin1();
+        const QStringList words = controllerText(value).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const QByteArray model = controllerBytes(words.value(0));
         const QString serial = words.value(1);
         char desc[IOManager::kReplySize];
         desc[0] = '\0';
         if (io->get_par(desc, "camera model_desc %s", model.constData()) != 0)
             continue;
-        const QString text = QString::fromLatin1(desc).remove(QLatin1Char('"')) + QLatin1Char(' ') + serial;
+        const QString text = controllerText(desc).remove(QLatin1Char('"')) + QLatin1Char(' ') + serial;
         ui->comboBox->addItem(text, i);
     }
 }
