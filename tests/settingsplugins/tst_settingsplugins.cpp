@@ -7,6 +7,8 @@
 #include <functional>
 
 #include <signal.h>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 #include <QAction>
 #include <QApplication>
@@ -378,7 +380,18 @@ void TestSettingsPlugins::demoWindowsOpenWithoutErrors()
 namespace {
 
 // The demo script with everything it starts, in a process group of its own
-// that goes down as one.
+// that goes down as one; the script also ends (and takes the program and its
+// stand-ins with it) when this test is killed by its time limit.
+class DemoProcess : public QProcess
+{
+protected:
+    void setupChildProcess() override
+    {
+        ::setsid();
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    }
+};
+
 class DemoRun
 {
 public:
@@ -387,8 +400,7 @@ public:
     {
         process_.setProcessEnvironment(env);
         process_.setProcessChannelMode(QProcess::ForwardedChannels);
-        process_.start(QStringLiteral("setsid"),
-                       {QStringLiteral("bash"), qEnvironmentVariable("ORVENA_SOURCE_DIR") + "/scripts/demo"});
+        process_.start(QStringLiteral("bash"), {qEnvironmentVariable("ORVENA_SOURCE_DIR") + "/scripts/demo"});
         return process_.waitForStarted(20000);
     }
     bool running() { return process_.state() == QProcess::Running; }
@@ -404,7 +416,7 @@ public:
     }
 
 private:
-    QProcess process_;
+    DemoProcess process_;
 };
 
 // One control request to the stand-in on `address`: true on "ok".
