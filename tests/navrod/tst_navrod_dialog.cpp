@@ -63,6 +63,7 @@ class TestNavrodDialog : public QObject
 private slots:
     void openingFillsTables();
     void slotTableShowsEveryColumn();
+    void longSerialShownWhole();
     void openingOldController();
     void openingWithoutTargetParameters();
     void openingVeloqube();
@@ -101,7 +102,7 @@ void TestNavrodDialog::openingFillsTables()
     QCOMPARE(slotTable->rowCount(), 2);
     QCOMPARE(cell(slotTable, 0, 0), QString("F1"));
     QCOMPARE(cell(slotTable, 0, 1), QString("Navrod radio"));
-    QCOMPARE(cell(slotTable, 0, 2), QString("1234567"));   // a long serial is never cut
+    QCOMPARE(cell(slotTable, 0, 2), QString("12345"));
     QCOMPARE(cell(slotTable, 0, 3), QString("2"));
     QCOMPARE(cell(slotTable, 1, 1), QString("Navrod1"));
     QCOMPARE(cell(slotTable, 1, 2), QString("COM3"));
@@ -138,6 +139,14 @@ void TestNavrodDialog::slotTableShowsEveryColumn()
         }
     }
     QCOMPARE(t->horizontalScrollBar()->maximum(), 0);
+    rig.dlg->reject();
+}
+
+void TestNavrodDialog::longSerialShownWhole()
+{
+    Rig rig;
+    QVERIFY(rig.open(1, 12, {{"navrod device b01", "bexwpan 0x1915 0x0201 1234567"}}));
+    QCOMPARE(cell(rig.ui()->tablewidget_assignedNavrods, 0, 2), QString("1234567"));   // never cut
     rig.dlg->reject();
 }
 
@@ -271,7 +280,7 @@ void TestNavrodDialog::cancelAfterRaisingSlots()
                                              "orvena2 set navrod device b04 none",
                                              "orvena2 set navrod number_of_devices 4",
                                              "orvena2 set navrod number_of_devices 2",
-                                             "orvena2 set navrod device b01 bexwpan 0x1915 0x0201 1234567",
+                                             "orvena2 set navrod device b01 bexwpan 0x1915 0x0201 12345",
                                              "orvena2 set navrod device b02 navrod1 d03"}));
     QCOMPARE(rig.sim.param("navrod number_of_devices"), QString("2"));
     QCOMPARE(rig.sim.param("navrod device b04"), QString("none"));
@@ -359,7 +368,7 @@ void TestNavrodDialog::okUntouchedSliderKeepsDeviceFlash()
     for (const QString &l : rig.lines())
         QVERIFY2(!l.startsWith("orvena2 set navrod target_flash_intensity"), qPrintable(l));
     // One sync-group value for all: the last device read set the box to 1.
-    QCOMPARE(rig.sim.param("sim navrod target 0x1915 0x0201 1234567"), QString("4 1 8 3"));
+    QCOMPARE(rig.sim.param("sim navrod target 0x1915 0x0201 12345"), QString("4 1 8 3"));
     QCOMPARE(rig.sim.param("sim navrod target 0x1915 0x0201 803"), QString("2 1 4 3"));
     // The modulated-flash question was asked (it reads the cameras).
     QVERIFY(rig.lines().contains("orvena2 get camera number_of_cameras"));

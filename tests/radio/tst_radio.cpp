@@ -65,7 +65,7 @@ QStringList fullRefresh()
     QStringList l = {"orvena2 get bexwpan number_of_transceivers"};
     l << transceiverQueries(1, "0x1915 0x0101 2231") << transceiverQueries(2, "0x1915 0x0102 17");
     l << "orvena2 get bexwpan radio" << "orvena2 get bexwpan number_of_devices";
-    l << deviceQueries(1, "0x1915 0x0201 1234567") << deviceQueries(2, "0x1915 0x0202 58")
+    l << deviceQueries(1, "0x1915 0x0201 12345") << deviceQueries(2, "0x1915 0x0202 58")
       << deviceQueries(3, "0x1915 0x0201 803");
     return l;
 }

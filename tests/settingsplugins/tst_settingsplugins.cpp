@@ -1,13 +1,19 @@
 // The plug-ins as built, loaded by the program: the three settings plug-ins'
 // entries in "&Settings", placed by their keys and disabled while a
-// measurement runs; and every window of the demo system, opened and closed.
+// measurement runs; every window of the demo system, opened and closed; and
+// the demo's start by its script.
 #include <QtTest>
 
 #include <functional>
 
+#include <signal.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QDir>
 #include <QDockWidget>
@@ -17,7 +23,10 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProcess>
 #include <QTabWidget>
+#include <QTableWidget>
+#include <QTcpSocket>
 
 #include "AppTestSupport.h"
 #include "MainWindow.h"
@@ -31,6 +40,7 @@ class TestSettingsPlugins : public QObject
 private slots:
     void entriesFollowTheMeasurement();
     void demoWindowsOpenWithoutErrors();
+    void demoStartLogsUnderTheControllersName();
 };
 
 void TestSettingsPlugins::entriesFollowTheMeasurement()
@@ -314,6 +324,20 @@ void TestSettingsPlugins::demoWindowsOpenWithoutErrors()
     // The demo Controller has what the newest program offers: the camera
     // modes, for one (a camera of one mode has nothing to choose: disabled).
     int cameraModesOffered = 0;
+    // The demo's five-DOF central axis is one the tracking settings offer.
+    QStringList axesShown;
+    // One Navrod system: the body administration's Navrod tab and the Navrod
+    // settings show each slot's device alike ("slot: model, serial or port").
+    QStringList adminNavrods, settingsNavrods;
+    const auto navrodRows = [](QTableWidget *t, int modelColumn, int serialColumn) {
+        QStringList rows;
+        const auto text = [t](int r, int c) { return t->item(r, c) ? t->item(r, c)->text() : QString(); };
+        for (int r = 0; r < t->rowCount(); ++r) {
+            // "N1" and "F1" both name slot 1.
+            rows << QStringLiteral("%1: %2, %3").arg(text(r, 0).mid(1), text(r, modelColumn), text(r, serialColumn));
+        }
+        return rows;
+    };
     walk.formCheck = [&](QDialog *form, const QString &where, QStringList *failures) {
         for (QComboBox *box : form->findChildren<QComboBox *>(QStringLiteral("comboBox_cameraMode"))) {
             if (!box->isEnabled())
@@ -323,6 +347,12 @@ void TestSettingsPlugins::demoWindowsOpenWithoutErrors()
             else
                 ++cameraModesOffered;
         }
+        for (QComboBox *box : form->findChildren<QComboBox *>(QStringLiteral("comboBox_5dofAxis")))
+            axesShown << box->currentText();
+        for (QTableWidget *t : form->findChildren<QTableWidget *>(QStringLiteral("tableWidget_navrod")))
+            adminNavrods = navrodRows(t, 2, 3);
+        for (QTableWidget *t : form->findChildren<QTableWidget *>(QStringLiteral("tablewidget_assignedNavrods")))
+            settingsNavrods = navrodRows(t, 1, 2);
     };
     walk.collectRefusals(QStringLiteral("start-up"));
     walk.walk(QStringLiteral("stopped"), QStringLiteral("none"));
@@ -337,9 +367,109 @@ void TestSettingsPlugins::demoWindowsOpenWithoutErrors()
 
     qInfo().noquote() << walk.seen.join('\n');
     QVERIFY(cameraModesOffered > 0);
+    QVERIFY(!axesShown.isEmpty());
+    for (const QString &axis : axesShown)
+        QCOMPARE(axis, QString("z"));
+    QVERIFY(!adminNavrods.isEmpty());
+    QCOMPARE(adminNavrods, settingsNavrods);
     QVERIFY2(walk.failures.isEmpty(), qPrintable(walk.failures.join('\n')));
     w->close();
     w.reset();
+}
+
+namespace {
+
+// The demo script with everything it starts, in a process group of its own
+// that goes down as one; the script also ends (and takes the program and its
+// stand-ins with it) when this test is killed by its time limit.
+class DemoProcess : public QProcess
+{
+protected:
+    void setupChildProcess() override
+    {
+        ::setsid();
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    }
+};
+
+class DemoRun
+{
+public:
+    ~DemoRun() { stop(); }
+    bool start(const QProcessEnvironment &env)
+    {
+        process_.setProcessEnvironment(env);
+        process_.setProcessChannelMode(QProcess::ForwardedChannels);
+        process_.start(QStringLiteral("bash"), {qEnvironmentVariable("ORVENA_SOURCE_DIR") + "/scripts/demo"});
+        return process_.waitForStarted(20000);
+    }
+    bool running() { return process_.state() == QProcess::Running; }
+    void stop()
+    {
+        if (process_.state() == QProcess::NotRunning)
+            return;
+        ::kill(-pid_t(process_.processId()), SIGTERM);
+        if (!process_.waitForFinished(20000)) {
+            ::kill(-pid_t(process_.processId()), SIGKILL);
+            process_.waitForFinished(5000);
+        }
+    }
+
+private:
+    DemoProcess process_;
+};
+
+// One control request to the stand-in on `address`: true on "ok".
+bool simControl(const QString &address, const QByteArray &line)
+{
+    QTcpSocket s;
+    s.connectToHost(address, 50106);
+    if (!s.waitForConnected(2000))
+        return false;
+    s.write(line + '\n');
+    QDeadlineTimer deadline(5000);
+    while (!s.canReadLine() && !deadline.hasExpired() && s.state() == QAbstractSocket::ConnectedState)
+        s.waitForReadyRead(100);
+    return s.canReadLine() && s.readLine().trimmed() == "ok";
+}
+
+} // namespace
+
+// scripts/demo opens the program on the stand-in by its connect path, so the
+// event log is named after the Controller's host name, as the system
+// information export expects.
+void TestSettingsPlugins::demoStartLogsUnderTheControllersName()
+{
+    TempHome home;
+    // Two loopback addresses of this test's own, for the demo's two stand-ins.
+    QStringList addresses;
+    for (int i = 0; i < 2; ++i) {
+        SimFixture probe;
+        QVERIFY2(probe.start(), qPrintable(probe.lastError()));
+        addresses << probe.address();
+    }
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("ORVENA_SIM_ADDRESS"), addresses.at(0));
+    env.insert(QStringLiteral("ORVENA_SIM_CANDIDATE"), addresses.at(1));
+    DemoRun demo;
+    QVERIFY(demo.start(env));
+    // A Controller message, once the program polls for them, is a line of the log.
+    QTRY_VERIFY_WITH_TIMEOUT(!demo.running() || simControl(addresses.at(0), "msg demo started"), 120000);
+    QVERIFY(demo.running());
+    const QDir logs(home.path() + "/.BEX/Orvena2/v2.14.1/logs");
+    const QStringList named{QStringLiteral("events-*_orvena-sim.log")};
+    QTRY_VERIFY_WITH_TIMEOUT(!logs.entryList(named, QDir::Files).isEmpty() || !demo.running(), 120000);
+    const QStringList files = logs.entryList({QStringLiteral("events-*.log")}, QDir::Files);
+    QCOMPARE(files.size(), 1);
+    QVERIFY2(files.first().endsWith(QLatin1String("_orvena-sim.log")), qPrintable(files.first()));
+    const auto logText = [&] {
+        QFile f(logs.filePath(files.first()));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(logText().contains("demo started"), 20000);
+    demo.stop();
 }
 
 QTEST_MAIN(TestSettingsPlugins)
