@@ -24,6 +24,7 @@
 #include "MainAppMessageReceiver.h"
 #include "ModuleInterface.h"
 #include "Orvena2Version.h"
+#include "ScreenFit.h"
 #include "ap_socket.h"
 #include "ap_time.h"
 
@@ -73,6 +74,8 @@ MainWindow::MainWindow(QString cmdline, QWidget *parent, Qt::WindowFlags flags)
 {
     setObjectName(QStringLiteral("MainWindow"));
     commandManager = nullptr;
+    // Whatever docks open, the window stays within a small screen.
+    ScreenFit::keepOnScreen(this);
 
     connect(this, &MainWindow::sendOpenMessageBox, this, &MainWindow::displayMessageBox,
             Qt::QueuedConnection);

@@ -315,6 +315,10 @@ private:
 
     int m_requestedExitCode = -1;
     bool m_readPrefsOnHostPath = false;
+
+    // The docks the modules open themselves at start (the 2-D monitor's
+    // first tab), where they put them: "&Set to default" opens them again.
+    QByteArray m_moduleDocksAtStart;
 };
 
 #endif

@@ -183,6 +183,7 @@ void MainWindow::populate_menu()
     setCentralWidget(central);
     central->hide();
 
+    m_moduleDocksAtStart = saveState(0);
     loadLayout(false);
 
     char value[IOManager::kReplySize];

@@ -385,22 +385,10 @@ void MainWindow::loadLayout(bool bDefault)
     // windowing system). Then it only places tool bars and docks, at a default
     // size, without troubling the operator on a first start.
     const bool shipped = (path == shippedLayoutFile());
-    // Geometry and state twice: dock and tool bar sizes settle only once the
-    // window is visible.
-    bool geometryOk = restoreGeometry(geometry);
-    if (!geometryOk && shipped) {
-        resize(1024, 700);
-        geometryOk = true;
-        geometry.clear();
-    }
-    show();
-    if (!geometryOk) {
-        QMessageBox::warning(this, tr("Error"), readError, QMessageBox::Ok);
-        return;
-    }
-    // Restoring a state leaves the docks it does not mention as they are;
-    // the default arrangement has no room for them, so they close, unless
-    // the state is refused and the window stays as it was.
+    // Restoring a state leaves the docks it does not mention as they are. The
+    // default arrangement is that of a first start: the other docks close,
+    // before the window geometry, which they would otherwise keep from
+    // shrinking; unless the state is refused and the window stays as it was.
     QList<QDockWidget *> closed;
     if (bDefault) {
         for (QDockWidget *dock : findChildren<QDockWidget *>()) {
@@ -410,13 +398,38 @@ void MainWindow::loadLayout(bool bDefault)
             }
         }
     }
-    bool ok = restoreState(state, 0);
-    if (!ok) {
+    auto reopen = [&closed] {
         for (QDockWidget *dock : closed)
             dock->show();
+    };
+    // Geometry and state twice: dock and tool bar sizes settle only once the
+    // window is visible.
+    const QSize defaultSize(1024, 700);
+    bool geometryOk = restoreGeometry(geometry);
+    if (!geometryOk && shipped) {
+        resize(defaultSize);
+        geometryOk = true;
+        geometry.clear();
     }
+    show();
+    if (!geometryOk) {
+        reopen();
+        QMessageBox::warning(this, tr("Error"), readError, QMessageBox::Ok);
+        return;
+    }
+    bool ok = restoreState(state, 0);
+    if (ok && bDefault) {
+        // As on a first start: the docks the modules open themselves, where
+        // they put them, and the layout over them.
+        restoreState(m_moduleDocksAtStart, 0);
+        ok = restoreState(state, 0);
+    }
+    if (!ok)
+        reopen();
     if (ok && !geometry.isEmpty())
         ok = restoreGeometry(geometry) && restoreState(state, 0);
+    else if (ok)
+        resize(defaultSize);
     if (!ok)
         QMessageBox::warning(this, tr("Error"), readError, QMessageBox::Ok);
 }

@@ -9,6 +9,7 @@
 #include "IOManager.h"
 #include "OverviewWdg.h"
 #include "ProtocolGate.h"
+#include "ScreenFit.h"
 
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -361,6 +362,13 @@ void CameraSettingsDlg::on_btnCancel_clicked()
 void CameraSettingsDlg::on_pushButton_showDetails_clicked()
 {
     const bool show = pushButton_showDetails->text().toLower() == QLatin1String("show &details");
+    // With its details the form is taller than a small screen: from then on it
+    // is kept within the screen (not before, so that opening it reads the
+    // cameras once, whatever the screen).
+    if (show && !screenFitted) {
+        screenFitted = true;
+        ScreenFit::fitOnShow(this);
+    }
     for (CameraWdg *page : qAsConst(cameraPages))
         page->showDetails(show);
     if (overviewPage)

@@ -82,6 +82,7 @@ private:
     QVariant cell(int row, int column) const;
     bool cellTrue(int row, int column) const;
     void message(const QString &text) const;
+    bool screenFitted = false;
 };
 
 #endif

@@ -588,23 +588,30 @@ void CameraNode::layoutHeader(QPainter *painter, float f)
         scale = 1.0 / 0.9;
     }
 
-    // The model name on the upper row, right of the camera number's ink.
+    // The model name on the upper row, right of the camera number's ink. Its
+    // ink keeps a clear pixel row (antialiasing spreads each text by about a
+    // pixel) from the big texts below it and from the frame line above; in a
+    // band too short for that it is left out, never drawn over the serial.
     header_type.shown = false;
     if (!editing && !model_description.isEmpty()) {
         const QFont small = sized(50, 6.0 * f);
         const double x = after(header_label, model_description.size() >= 10 ? L + 49.0 * f : L + 52.0 * f, small);
         const QFontMetricsF fm(small, device);
         const QString text = fm.elidedText(model_description, Qt::ElideRight, qMax(0.0, right - x));
+        const double clear = 3.0;
         double y = T + 10.0 * f;
         place(header_type, text, small, x, y);
-        // Descenders must clear the big texts below.
         for (const HeaderText *below : {&header_serial, &header_markers}) {
-            if (header_type.shown && below->shown && header_type.ink.intersects(below->ink))
-                y -= header_type.ink.bottom() - below->ink.top() + 1.0;
+            if (!header_type.shown || !below->shown)
+                continue;
+            const bool sameColumns = below->ink.left() < header_type.ink.right() + clear
+                                     && below->ink.right() + clear > header_type.ink.left();
+            if (sameColumns && header_type.ink.bottom() > below->ink.top() - clear)
+                y -= header_type.ink.bottom() - (below->ink.top() - clear);
         }
         if (y != T + 10.0 * f)
-            place(header_type, text, small, x, qMax(y, T - fm.tightBoundingRect(text).top()));
-        if (header_type.shown && header_type.ink.right() > right + gap)
+            place(header_type, text, small, x, std::floor(y));
+        if (header_type.shown && (header_type.ink.top() < T + 2.0 || header_type.ink.right() > right + gap))
             header_type.shown = false;
     }
 }

@@ -304,7 +304,7 @@ void TestPrefs::layoutSavedAndRestored()
         QDockWidget *dock = w->findChild<QDockWidget *>("DisplayEvent");
         QVERIFY(dock);
         dock->hide();
-        w->resize(900, 520);
+        w->resize(700, 450);
         w->close();
     }
     QFile file(userLayoutPath());
@@ -319,7 +319,7 @@ void TestPrefs::layoutSavedAndRestored()
     QVERIFY(w);
     QDockWidget *dock = w->findChild<QDockWidget *>("DisplayEvent");
     QVERIFY(dock->isHidden());
-    QCOMPARE(w->size(), QSize(900, 520));
+    QCOMPARE(w->size(), QSize(700, 450));
 
     // "&Set to default" takes the shipped layout, which shows the events.
     QAction *defaults = setToDefaultAction(w.get());

@@ -3,6 +3,7 @@
 // locked configuration, lost cameras and the all-in-one model.
 #include "CameraTestRig.h"
 #include "ModalAnswerer.h"
+#include "ScreenCheck.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -84,6 +85,7 @@ private slots:
     void markerDetailsSkipLostCameras();
     void syncGroupFailureNamesTheCamera();
     void keysAndDetails();
+    void detailsOnSmallScreen();
     void allInOneAtStart_data();
     void allInOneAtStart();
     void allInOneDialog();
@@ -1020,6 +1022,34 @@ void TestCameraDialog::keysAndDetails()
         QCOMPARE(rig.dlg->pushButton_showDetails->text(), QStringLiteral("Show &details"));
         QVERIFY(rig.page(0)->spinBox_markerMaxNumber->isHidden());
         QVERIFY(rig.overview()->checkBox_globalMarkerMode->isHidden());
+    });
+}
+
+// The details make the form taller than a small screen (the offscreen
+// platform's 800 x 600 is smaller than 1024 x 768): it stays on the screen,
+// its buttons whole, and what does not fit scrolls.
+void TestCameraDialog::detailsOnSmallScreen()
+{
+    CameraRig rig;
+    QVERIFY(rig.start(1, 21, threeCameras()));
+    rig.createDialog();
+    const QStringList buttons = {"pushButton_showDetails", "btnOk", "btnCancel"};
+    rig.open([&] {
+        QStringList off;
+        for (const char *text : {"Hide &details", "Show &details", "Hide &details"}) {
+            rig.dlg->pushButton_showDetails->click();
+            QCOMPARE(rig.dlg->pushButton_showDetails->text(), QString(text));
+            // The form grows once its layout has run.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCoreApplication::processEvents();
+            off = partsOffScreen(rig.dlg.get(), buttons);
+            QVERIFY2(off.isEmpty(), qPrintable(QString(text) + ": " + off.join("; ")));
+        }
+        // The details are there to be scrolled to.
+        QWidget *details = rig.overview()->checkBox_globalMarkerMode;
+        QVERIFY(details->isVisible());
+        QVERIFY(rig.dlg->isAncestorOf(details));
+        rig.dlg->btnCancel->click();
     });
 }
 

@@ -152,6 +152,8 @@ class TestMonitorNode : public QObject
 private slots:
     void headerTextsApart_data();
     void headerTextsApart();
+    void headerTextsDrawnApart_data();
+    void headerTextsDrawnApart();
     void identity_data();
     void identity();
     void displayParameters_data();
@@ -807,6 +809,18 @@ void TestMonitorNode::resizePastOppositeEdge()
     QVERIFY(near(camera, node->from_screen_to_camera(QRectF(300, 150, 100, 100)), 1e-6));
 }
 
+// Paints the node at that size on black, as the view shows it.
+static QImage paintNode(CameraNode *node, int width, int height)
+{
+    node->resize(width, height);
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    node->paint(&painter, nullptr, nullptr);
+    painter.end();
+    return image;
+}
+
 void TestMonitorNode::headerTextsApart_data()
 {
     QTest::addColumn<int>("width");
@@ -845,14 +859,7 @@ void TestMonitorNode::headerTextsApart()
     record.intensity_level = 4;
     node->set_cam_data(&record);
     node->set_edit_mode(editing);
-    const int height = width * 3 / 4 * 112 / 100;
-    node->resize(width, height);
-
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::black);
-    QPainter painter(&image);
-    node->paint(&painter, nullptr, nullptr);
-    painter.end();
+    paintNode(node, width, width * 3 / 4 * 112 / 100);
 
     const QMap<QString, QRectF> items = node->get_header_items();
     const QRectF band = node->get_header_rect().adjusted(0, 0, 1, 1);
@@ -879,6 +886,79 @@ void TestMonitorNode::headerTextsApart()
                                                            "serial", "type"};
         QCOMPARE(names, expected);
     }
+}
+
+void TestMonitorNode::headerTextsDrawnApart_data()
+{
+    QTest::addColumn<float>("aspect");
+    QTest::newRow("4:3") << 4.0f / 3.0f;
+    QTest::newRow("5:4") << 5.0f / 4.0f;
+    QTest::newRow("16:9") << 16.0f / 9.0f;
+}
+
+// As painted: the model name above the red serial number never shares a
+// pixel row with it, nor touches it, whatever height the dock leaves the
+// node (a short dock makes small nodes of every width).
+void TestMonitorNode::headerTextsDrawnApart()
+{
+    QFETCH(float, aspect);
+    NodeFixture f;
+    f.link.setParam("camera camera c01", "0901 LX5-10231");
+    f.link.setParam("camera model_desc 0901", "\"LUXIRA5 Spectral gq\"");
+    CameraNode *node = f.make();
+    f.status.num_rays = 5;
+    f.status.num_used_rays = 5;
+    f.status.max_intensity = 0.5;
+    static orvena2_cam_type record;
+    init_cam_record(&record, 0);
+    record.aspect_ratio = aspect;
+    node->set_cam_data(&record);
+    QStringList failures;
+    for (int height = 40; height <= 400; ++height) {
+        // The height bounds the drawn area.
+        const QImage image = paintNode(node, 2000, height);
+        const QRect band = node->get_header_rect().toAlignedRect();
+        // Red: the serial number; grey or white in its columns, off the frame: another text.
+        auto isRed = [&](int x, int y) {
+            const QColor c = image.pixelColor(x, y);
+            return c.red() > 40 && c.green() < c.red() / 2 && c.blue() < c.red() / 2;
+        };
+        int x0 = INT_MAX, x1 = -1;
+        for (int y = band.top() + 1; y < band.bottom(); ++y) {
+            for (int x = band.left() + 1; x < band.right(); ++x) {
+                if (isRed(x, y)) {
+                    x0 = qMin(x0, x);
+                    x1 = qMax(x1, x);
+                }
+            }
+        }
+        if (x1 < 0)
+            continue;
+        int redTop = INT_MAX, greyBottom = -1;
+        bool shared = false;
+        for (int y = band.top() + 1; y < band.bottom(); ++y) {
+            bool red = false, grey = false;
+            for (int x = x0; x <= x1; ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (isRed(x, y))
+                    red = true;
+                else if (c.red() > 24 && qAbs(c.red() - c.green()) < 16 && qAbs(c.green() - c.blue()) < 16)
+                    grey = true;
+            }
+            if (red)
+                redTop = qMin(redTop, y);
+            if (grey)
+                greyBottom = qMax(greyBottom, y);
+            shared = shared || (red && grey);
+        }
+        if (shared || (greyBottom >= 0 && greyBottom + 1 >= redTop))
+            failures << QString("%1 px (text to row %2, serial from %3)")
+                            .arg(node->drawHeight()).arg(greyBottom).arg(redTop);
+    }
+    // The first and the last: a whole range fails at once.
+    QVERIFY2(failures.isEmpty(), qPrintable(QString("%1 heights, from %2 to %3")
+                                                .arg(failures.size())
+                                                .arg(failures.value(0), failures.value(failures.size() - 1))));
 }
 
 QTEST_MAIN(TestMonitorNode)

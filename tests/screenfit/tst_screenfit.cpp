@@ -2,10 +2,14 @@
 
 #include <QBoxLayout>
 #include <QDialog>
+#include <QDockWidget>
 #include <QLabel>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QStatusBar>
 
 #include <memory>
 
@@ -65,6 +69,11 @@ private slots:
     void fitIntoArea();
     void formWithoutButtonRow();
     void fitsEachShow();
+    void fitsWhenItGrows_data();
+    void fitsWhenItGrows();
+    void mainWindowDocks_data();
+    void mainWindowDocks();
+    void mainWindowTooLarge();
 };
 
 void TestScreenFit::fitIntoArea_data()
@@ -178,6 +187,151 @@ void TestScreenFit::fitsEachShow()
     small.dialog.show();
     QVERIFY(!small.area());
     QCOMPARE(small.dialog.size(), QSize(300, 200));
+}
+
+void TestScreenFit::fitsWhenItGrows_data()
+{
+    QTest::addColumn<int>("detailsHeight");
+    QTest::addColumn<bool>("scrolls");
+    // The offscreen platform's screen is 800 x 600; the form is shown low on it.
+    QTest::newRow("taller than the screen") << 700 << true;
+    QTest::newRow("below the screen") << 250 << false;
+}
+
+void TestScreenFit::fitsWhenItGrows()
+{
+    QFETCH(int, detailsHeight);
+    QFETCH(bool, scrolls);
+    // A form that fits until the operator shows more of it (details).
+    Form form(QSize(300, 200));
+    auto *details = new QFrame;
+    details->setMinimumSize(300, detailsHeight);
+    details->hide();
+    static_cast<QBoxLayout *>(form.dialog.layout())->insertWidget(1, details);
+    ScreenFit::fitOnShow(&form.dialog);
+    form.dialog.move(200, 280);
+    form.dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form.dialog));
+    QVERIFY(!form.area());
+    QStringList off = partsOffScreen(&form.dialog, {"ok", "cancel"});
+    QVERIFY2(off.isEmpty(), qPrintable(off.join("; ")));
+    details->show();
+    // Once the layout has run.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::processEvents();
+    off = partsOffScreen(&form.dialog, {"ok", "cancel"});
+    QVERIFY2(off.isEmpty(), qPrintable(off.join("; ")));
+    QCOMPARE(form.area() != nullptr, scrolls);
+    if (scrolls)
+        QVERIFY(form.area()->isAncestorOf(details));
+    else
+        QCOMPARE(details->height(), detailsHeight);
+}
+
+namespace {
+// A main window shaped like the program's: a menu, the central widget
+// hidden, docks sharing the areas, a status bar.
+struct MainForm {
+    QMainWindow window;
+    QList<QDockWidget *> docks;
+
+    MainForm()
+    {
+        window.menuBar()->addMenu(QStringLiteral("&Display"));
+        auto *central = new QWidget;
+        window.setCentralWidget(central);
+        central->hide();
+        window.statusBar()->showMessage(QStringLiteral("Configuration"));
+    }
+    // A dock whose content cannot be smaller than `minimum`, closed.
+    void add(Qt::DockWidgetArea area, const QSize &minimum)
+    {
+        auto *dock = new QDockWidget(QStringLiteral("dock %1").arg(docks.size()), &window);
+        dock->setObjectName(dock->windowTitle());
+        auto *content = new QFrame;
+        content->setMinimumSize(minimum);
+        dock->setWidget(content);
+        window.addDockWidget(area, dock);
+        dock->hide();
+        docks << dock;
+    }
+};
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+    }
+}
+
+QStringList windowOffScreen(QMainWindow *w)
+{
+    QStringList off = partsOffScreen(w, {});
+    QStatusBar *bar = w->statusBar();
+    const QRect r(bar->mapToGlobal(QPoint(0, 0)), bar->size());
+    if (!w->screen()->availableGeometry().contains(r))
+        off << QStringLiteral("status bar at %1,%2").arg(r.x()).arg(r.y());
+    return off;
+}
+} // namespace
+
+void TestScreenFit::mainWindowDocks_data()
+{
+    QTest::addColumn<QList<int>>("areas");   // Qt::DockWidgetArea of each dock, opened in this order
+    QTest::addColumn<QSize>("minimum");
+    QTest::addColumn<bool>("tabbed");
+    const int L = Qt::LeftDockWidgetArea, R = Qt::RightDockWidgetArea, B = Qt::BottomDockWidgetArea;
+    // The offscreen platform's screen is 800 x 600.
+    QTest::newRow("stacked on the right") << QList<int>{R, R, R, R, R} << QSize(300, 160) << true;
+    QTest::newRow("left and right") << QList<int>{L, R} << QSize(450, 100) << true;
+    QTest::newRow("one area each") << QList<int>{L, R, B} << QSize(350, 250) << true;
+    QTest::newRow("room for all") << QList<int>{R, R, L} << QSize(200, 120) << false;
+}
+
+// Whatever docks open, the window and its status bar stay on the screen and
+// every dock stays open: those that would not fit share a place as tabs, the
+// one just opened in front. Docks that fit keep places of their own.
+void TestScreenFit::mainWindowDocks()
+{
+    QFETCH(QList<int>, areas);
+    QFETCH(QSize, minimum);
+    QFETCH(bool, tabbed);
+    MainForm form;
+    ScreenFit::keepOnScreen(&form.window);
+    for (int area : areas)
+        form.add(Qt::DockWidgetArea(area), minimum);
+    form.window.resize(500, 300);
+    form.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form.window));
+    for (QDockWidget *dock : qAsConst(form.docks)) {
+        dock->toggleViewAction()->trigger();
+        settle();
+        const QStringList off = windowOffScreen(&form.window);
+        QVERIFY2(off.isEmpty(), qPrintable(dock->objectName() + ": " + off.join("; ")));
+        QVERIFY2(!dock->visibleRegion().isEmpty(), qPrintable(dock->objectName()));
+        QCOMPARE(dock->widget()->size().expandedTo(minimum), dock->widget()->size());
+    }
+    bool anyTabbed = false;
+    for (QDockWidget *dock : qAsConst(form.docks)) {
+        QVERIFY(!dock->isHidden());
+        anyTabbed = anyTabbed || !form.window.tabifiedDockWidgets(dock).isEmpty();
+    }
+    QVERIFY2(anyTabbed == tabbed, qPrintable(QString("window %1x%2").arg(form.window.width()).arg(form.window.height())));
+}
+
+void TestScreenFit::mainWindowTooLarge()
+{
+    // Made larger than the screen (a size kept from a larger one): back within it.
+    MainForm form;
+    ScreenFit::keepOnScreen(&form.window);
+    form.add(Qt::RightDockWidgetArea, QSize(200, 100));
+    form.docks.first()->show();
+    form.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form.window));
+    form.window.resize(1024, 700);
+    QTRY_VERIFY(windowOffScreen(&form.window).isEmpty());
+    QVERIFY(!form.window.isMaximized());
 }
 
 QTEST_MAIN(TestScreenFit)
