@@ -19,6 +19,7 @@
 
 #include "BackendVersions.h"
 #include "ControllerText.h"
+#include "EventLine.h"
 #include "IOManagerUdpTcp.h"
 #include "IpDialog.h"
 #include "MainAppMessageReceiver.h"
@@ -348,14 +349,6 @@ void MainWindow::initIoWorkSpace()
     appStatusBarMessage(tr("Initialization complete."), 2000);
 }
 
-void MainWindow::sendBus(const char *receiver, const QString &text)
-{
-    if (!commandManager)
-        return;
-    const QByteArray bytes = text.toLatin1();
-    commandManager->transmit_message(receiver, "Orvena2", 1, bytes.constData());
-}
-
 void MainWindow::executeExternalCommands()
 {
     const QString path = appDir + QStringLiteral("/") + QStringLiteral("orvena2cmd.txt");
@@ -363,10 +356,10 @@ void MainWindow::executeExternalCommands()
         return;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        sendBus("standard", QStringLiteral("Cannot open file %1").arg(path));
+        sendEventLine(commandManager, QStringLiteral("Cannot open file %1").arg(path));
         return;
     }
-    sendBus("standard", QStringLiteral("Executing command file %1").arg(path));
+    sendEventLine(commandManager, QStringLiteral("Executing command file %1").arg(path));
 
     bool found = false;
     QTextStream in(&file);
@@ -376,14 +369,14 @@ void MainWindow::executeExternalCommands()
         if (!line.startsWith(QLatin1String("orvena2 ")))
             continue;
         found = true;
-        sendBus("standard", QStringLiteral("Executing command '%1'").arg(maskSecrets(line)));
+        sendEventLine(commandManager, QStringLiteral("Executing command '%1'").arg(maskSecrets(line)));
         // The line is data: it goes out verbatim, a '%' in it is no format.
         const QByteArray bytes = controllerBytes(line);
         reply[0] = '\0';
         commandManager->execute_cmd(reply, "%s", bytes.constData());
     }
     if (!found)
-        sendBus("standard", QStringLiteral("No orvena2 command found to execute"));
+        sendEventLine(commandManager, QStringLiteral("No orvena2 command found to execute"));
 }
 
 void MainWindow::fillBackendVersions()
@@ -447,7 +440,7 @@ void MainWindow::get_last_trackbox_mac()
     if (commandManager->get_par(value, "system ethernet_mac") == 0) {
         lastTrackboxMac = controllerText(value);
     } else {
-        sendBus("standard", QStringLiteral("Error: Unable to get MAC address of controller"));
+        sendEventLine(commandManager, QStringLiteral("Error: Unable to get MAC address of controller"));
         lastTrackboxMac.clear();
     }
 }

@@ -212,7 +212,6 @@ private:
     // Bus.
     void sendMessagesToModules();
     void initMessageReceiver();
-    void sendBus(const char *receiver, const QString &text);
     void relay(const char *receiver, const QString &msg);
 
     // Preferences.

@@ -10,6 +10,7 @@
 
 #include "BackendVersions.h"
 #include "ControllerText.h"
+#include "EventLine.h"
 #include "IOManager.h"
 #include "MainAppMessageReceiver.h"
 #include "ModuleInterface.h"
@@ -218,7 +219,7 @@ void MainWindow::checkForOldFrontend()
             .arg(Orvena2Version::patch)
             .arg(QString())
             .arg(shown);
-    relay("standard", sentence + QLatin1Char(' ') + QStringLiteral("Please update Orvena2."));
+    sendEventLine(commandManager, sentence + QLatin1Char(' ') + QStringLiteral("Please update Orvena2."));
     QMessageBox::warning(this, tr("Orvena2"),
                          sentence + QLatin1Char('\n') + tr("Please update Orvena2."),
                          QMessageBox::Ok);

@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "BackendVersions.h"
+#include "EventLine.h"
 #include "IOManager.h"
 #include "IpDialog.h"
 #include "ap_socket.h"
@@ -59,7 +60,7 @@ void MainWindow::update_status()
         appStatusBarMessage(tr(kWaitNotice), 4000);
         measurementAction->setText(tr("Stop"));
         if (!bIsWaiting) {
-            sendBus("standard", QString::fromLatin1(kWaitNotice));
+            sendEventLine(commandManager, QString::fromLatin1(kWaitNotice));
             bIsWaiting = true;
         }
     } else {
@@ -90,7 +91,7 @@ void MainWindow::toggleMeasurement()
         if (backendVersions->protocol_version >= VersionInfo(0, 14, -1)) {
             if (!commandManager->get_par_is_yes("tracking available")) {
                 appStatusBarMessage(tr("measurement start unsuccessful!"), 4000);
-                sendBus("standard", QStringLiteral("measurement start unsuccessful!"));
+                sendEventLine(commandManager, QStringLiteral("measurement start unsuccessful!"));
                 return;
             }
         }
@@ -107,7 +108,7 @@ void MainWindow::toggleMeasurement()
         }
         measurementAction->setText(tr("Stop"));
         appStatusBarMessage(tr("measurement started"), 2000);
-        sendBus("standard", QStringLiteral("measurement started"));
+        sendEventLine(commandManager, QStringLiteral("measurement started"));
         setMeaInactiveEnabled(false);
         update_status();
     } else if (isOneOf(value, "mea", "wait")) {
@@ -117,7 +118,7 @@ void MainWindow::toggleMeasurement()
         if (std::strcmp(reply, "orvena2 ok") == 0) {
             measurementAction->setText(tr("Start"));
             appStatusBarMessage(tr("measurement stopped"), 2000);
-            sendBus("standard", QStringLiteral("measurement stopped"));
+            sendEventLine(commandManager, QStringLiteral("measurement stopped"));
             setMeaInactiveEnabled(true);
             update_status();
         } else {

@@ -2,6 +2,7 @@
 
 #include "ControllerText.h"
 #include "DataLines.h"
+#include "EventLine.h"
 #include "MessageBoxProvider.h"
 #include "Requester.h"
 #include "ap_socket.h"
@@ -265,10 +266,8 @@ int IOManagerUdpTcp::execute_command(char *reply, const char *line)
     if (result == -111) {
         result = receive_command(reply, line, -1);
         if (result != 0) {
-            const QByteArray text = QStringLiteral("UDP timeout: last command sent: %1")
-                                        .arg(maskSecrets(controllerText(line)))
-                                        .toLatin1();
-            transmit_message("standard", "IOManagerUdpTcp", 1, text.constData());
+            sendEventLine(this, "IOManagerUdpTcp",
+                          QStringLiteral("UDP timeout: last command sent: %1").arg(maskSecrets(controllerText(line))));
         }
     }
     if (result == -2 || result == -22 || result == -111) {
@@ -406,16 +405,13 @@ void IOManagerUdpTcp::writeLogFile(const QString &command, const QString &reply,
                                    bool isReply)
 {
     if (!QDir().mkpath(m_logDir)) {
-        const QByteArray text =
-            QStringLiteral("Directory %1 doesn't exist and cannot be created.").arg(m_logDir).toUtf8();
-        transmit_message("standard", "IOManagerUdpTcp", 1, text.constData());
+        sendEventLine(this, "IOManagerUdpTcp",
+                      QStringLiteral("Directory %1 doesn't exist and cannot be created.").arg(m_logDir));
         return;
     }
     QFile file(m_logPath);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) {
-        const QByteArray text =
-            QStringLiteral("Log file %1 cannot be opened for writing.").arg(m_logPath).toUtf8();
-        transmit_message("standard", "IOManagerUdpTcp", 1, text.constData());
+        sendEventLine(this, "IOManagerUdpTcp", QStringLiteral("Log file %1 cannot be opened for writing.").arg(m_logPath));
         return;
     }
     QByteArray entry = QDateTime::currentDateTime()

@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "EventLine.h"
 #include "IOManager.h"
 
 SearchHardwareDlg::SearchHardwareDlg(QWidget *parent, IOManager *iom)
@@ -82,9 +83,9 @@ void SearchHardwareDlg::onTimer()
     reply[sizeof(reply) - 1] = '\0';
 
     if (result == 0 && std::strcmp(reply, "orvena2 ok") == 0)
-        iom->transmit_message("standard", "Orvena2", 1, "Search for new hardware...done");
+        sendEventLine(iom, "Search for new hardware...done");
     else
-        iom->transmit_message("standard", "Orvena2", 1, "Error: Unable search for new hardware");
+        sendEventLine(iom, "Error: Unable search for new hardware");
 
     setCursor(Qt::ArrowCursor);
     searching = false;

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "ControllerText.h"
+#include "EventLine.h"
 #include "IOManager.h"
 #include "chunk_codec.h"
 
@@ -15,11 +16,6 @@ namespace {
 // A Controller that announces more chunks than this is not sending a
 // configuration stream (about 150 MB of data).
 constexpr int kMaxChunks = 1000000;
-
-void report(IOManager *io, const QString &text)
-{
-    io->transmit_message("standard", "Orvena2", 1, text.toUtf8().constData());
-}
 
 // Sends piece `number` of `total` from `data`/`count`. True when acknowledged.
 bool sendPiece(IOManager *io, int total, int number, const unsigned char *data, int count,
@@ -49,13 +45,13 @@ int fetchChunks(IOManager *io, bool reportFaults,
         char text[IOManager::kReplySize] = {0};
         if (std::sscanf(value, " %d '%199[^']' ", &replyTotal, text) != 2) {
             if (reportFaults)
-                report(io, QStringLiteral("invalid return: %1").arg(controllerText(value)));
+                sendEventLine(io, QStringLiteral("invalid return: %1").arg(controllerText(value)));
             return -3;
         }
         if (i == 1) {
             if (replyTotal > kMaxChunks) {
                 if (reportFaults)
-                    report(io, QStringLiteral("invalid return: %1").arg(controllerText(value)));
+                    sendEventLine(io, QStringLiteral("invalid return: %1").arg(controllerText(value)));
                 return -3;
             }
             total = replyTotal;
@@ -65,7 +61,7 @@ int fetchChunks(IOManager *io, bool reportFaults,
         const int n = _ascii2dat(bytes, text);
         if (n < 0) {
             if (reportFaults)
-                report(io, QStringLiteral("unable to parse '%1'").arg(controllerText(text)));
+                sendEventLine(io, QStringLiteral("unable to parse '%1'").arg(controllerText(text)));
             return -4;
         }
         if (!sink(bytes, n))
@@ -96,7 +92,7 @@ int chunk_upload_file(IOManager *io, const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        report(io, QStringLiteral("file cannot be opened for reading"));
+        sendEventLine(io, QStringLiteral("file cannot be opened for reading"));
         return -2;
     }
     const qint64 size = file.size();
@@ -107,13 +103,13 @@ int chunk_upload_file(IOManager *io, const QString &path)
         unsigned char piece[kChunkUploadPiece];
         const qint64 got = file.read(reinterpret_cast<char *>(piece), kChunkUploadPiece);
         if (got <= 0) {
-            report(io, QStringLiteral("unable to read data: %1").arg(got < 0 ? 0 : got));
+            sendEventLine(io, QStringLiteral("unable to read data: %1").arg(got < 0 ? 0 : got));
             return -1;
         }
         int encoded = 0;
         const bool acknowledged = sendPiece(io, static_cast<int>(n), i, piece, static_cast<int>(got), &encoded);
         if (encoded <= 0) {
-            report(io, QStringLiteral("unable to convert data: %1").arg(encoded));
+            sendEventLine(io, QStringLiteral("unable to convert data: %1").arg(encoded));
             return -1;
         }
         if (!acknowledged)
@@ -133,7 +129,7 @@ int chunk_download_buffer(IOManager *io, QByteArray *data)
 int chunk_download_file(IOManager *io, const QString &path)
 {
     if (QFile::exists(path)) {
-        report(io, QStringLiteral("file already exists"));
+        sendEventLine(io, QStringLiteral("file already exists"));
         return -2;
     }
     // Written through a save file: a download that breaks off never leaves
@@ -143,13 +139,13 @@ int chunk_download_file(IOManager *io, const QString &path)
     const int result = fetchChunks(io, true, [&](const unsigned char *bytes, int n) {
         if (!opened) {
             if (!file.open(QIODevice::WriteOnly)) {
-                report(io, QStringLiteral("unable to open file '%1'").arg(path));
+                sendEventLine(io, QStringLiteral("unable to open file '%1'").arg(path));
                 return false;
             }
             opened = true;
         }
         if (file.write(reinterpret_cast<const char *>(bytes), n) != n) {
-            report(io, QStringLiteral("unable to write data"));
+            sendEventLine(io, QStringLiteral("unable to write data"));
             return false;
         }
         return true;
@@ -160,11 +156,11 @@ int chunk_download_file(IOManager *io, const QString &path)
         return -1;
     }
     if (!opened && !file.open(QIODevice::WriteOnly)) {
-        report(io, QStringLiteral("unable to open file '%1'").arg(path));
+        sendEventLine(io, QStringLiteral("unable to open file '%1'").arg(path));
         return -1;
     }
     if (!file.commit()) {
-        report(io, QStringLiteral("unable to write data"));
+        sendEventLine(io, QStringLiteral("unable to write data"));
         return -1;
     }
     return 0;

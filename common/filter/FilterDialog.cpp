@@ -3,6 +3,7 @@
 #include "BackendVersions.h"
 #include "ControllerNumber.h"
 #include "ControllerText.h"
+#include "EventLine.h"
 #include "FilterHelp.h"
 #include "IOManager.h"
 #include "PresetInfo.h"
@@ -105,7 +106,7 @@ bool FilterDialog::protocolAtLeast(int major, int minor) const
 
 void FilterDialog::sendError(const QString &text)
 {
-    iom->transmit_message("standard", "Orvena2", 1, text.toUtf8().constData());
+    sendEventLine(iom, text);
 }
 
 QString FilterDialog::currentBody() const

@@ -4,6 +4,7 @@
 #include "BodyAdjustmentMessageReceiver.h"
 #include "BodyTable.h"
 #include "ControllerText.h"
+#include "EventLine.h"
 #include "GLCanvas.h"
 #include "HelpDialog.h"
 #include "IOManager.h"
@@ -92,9 +93,9 @@ void BodyAdjustmentDialog::about_to_exit()
     track_timer->stop();
 }
 
-void BodyAdjustmentDialog::report(const char *text)
+void BodyAdjustmentDialog::report(const QString &text)
 {
-    io_manager->transmit_message("standard", "Orvena2", 1, text);
+    sendEventLine(io_manager, text);
 }
 
 bool BodyAdjustmentDialog::protocolAtLeast(int major, int minor) const

@@ -168,7 +168,7 @@ private:
     void coordinateSystemSet();
     bool roomPoseUsable();
     void goOffline();
-    void report(const char *text);
+    void report(const QString &text);
     bool protocolAtLeast(int major, int minor) const;
     void rebuildPerBodyLists();
     // Sends "orvena2 body transform" for the body; false when the call failed.

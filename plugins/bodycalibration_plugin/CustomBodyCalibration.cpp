@@ -4,6 +4,7 @@
 #include "BodyLoadDlg.h"
 #include "BodySaveDlg.h"
 #include "ControllerText.h"
+#include "EventLine.h"
 #include "IOManager.h"
 
 #include <QCoreApplication>
@@ -96,8 +97,7 @@ bool CustomBodyCalibration::typesFromController() const
 
 void CustomBodyCalibration::sendEvent(const QString &text)
 {
-    const QByteArray t = text.toLatin1();
-    ioManager->transmit_message("standard", "Orvena2", 1, t.constData());
+    sendEventLine(ioManager, text);
 }
 
 bool CustomBodyCalibration::query(QString &value, const char *parameter)

@@ -3,6 +3,7 @@
 #include "BackendVersions.h"
 #include "ControllerNumber.h"
 #include "ControllerText.h"
+#include "EventLine.h"
 #include "IOManager.h"
 
 #include <QApplication>
@@ -134,8 +135,7 @@ bool TargetLibrary::isNextTrackingLibrary() const
 
 void TargetLibrary::report(const QString &text)
 {
-    if (m_iom)
-        m_iom->transmit_message("standard", "Orvena2", 1, text.toLatin1().constData());
+    sendEventLine(m_iom, text);
 }
 
 bool TargetLibrary::query(QString &value, const char *format, const QString &a, const QString &b)

@@ -6,6 +6,7 @@
 #include "CameraWdg.h"
 #include "ChangeTrackingStandardItemModel.h"
 #include "ControllerText.h"
+#include "EventLine.h"
 #include "IOManager.h"
 #include "OverviewWdg.h"
 #include "ProtocolGate.h"
@@ -128,8 +129,7 @@ bool CameraSettingsDlg::isAllInOne() const
 
 void CameraSettingsDlg::message(const QString &text) const
 {
-    if (ioManager)
-        ioManager->transmit_message("standard", kSender, 1, text.toLatin1().constData());
+    sendEventLine(ioManager, kSender, text);
 }
 
 QVariant CameraSettingsDlg::cell(int row, int column) const

@@ -5,6 +5,7 @@
 #include "ChangeTrackingStandardItemModel.h"
 #include "ControllerNumber.h"
 #include "ControllerText.h"
+#include "EventLine.h"
 #include "IOManager.h"
 #include "ProtocolGate.h"
 
@@ -81,10 +82,9 @@ void CameraWdg::writeCell(int column, const QVariant &value)
     tableModel->setData(tableModel->index(cameraIndex, column), value, Qt::EditRole);
 }
 
-void CameraWdg::message(const char *text)
+void CameraWdg::message(const QString &text)
 {
-    if (ioManager)
-        ioManager->transmit_message("standard", kSender, 1, text);
+    sendEventLine(ioManager, kSender, text);
 }
 
 bool CameraWdg::flagQuery(const char *param)

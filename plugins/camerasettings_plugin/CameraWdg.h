@@ -111,7 +111,7 @@ private:
     QVariant cell(int column) const;
     void writeCell(int column, const QVariant &value);
     bool flagQuery(const char *param);
-    void message(const char *text);
+    void message(const QString &text);
 
     void readSyncGroup(int n);
     void readMarkerMode(int n);

@@ -4,6 +4,7 @@
 
 #include "CandidateLink.h"
 #include "ControllerText.h"
+#include "EventLine.h"
 #include "IOManager.h"
 #include "ap_socket.h"
 
@@ -133,10 +134,8 @@ void CascadedSettingsDlg::on_pushButton_addSlave_clicked()
     }
     const QByteArray typed = controllerBytes(text);
     char reply[IOManager::kReplySize] = {0};
-    if (ioManager->execute_cmd(reply, "orvena2 cascade add_scanned_slave %s", typed.constData()) != 0) {
-        const QByteArray message = "Error: Unable to add Cascaded System slave " + typed;
-        ioManager->transmit_message("standard", "Orvena2", 1, message.constData());
-    }
+    if (ioManager->execute_cmd(reply, "orvena2 cascade add_scanned_slave %s", typed.constData()) != 0)
+        sendEventLine(ioManager, QStringLiteral("Error: Unable to add Cascaded System slave ") + text);
     modified = true;
     availableRefreshTimer.start(100);
 }

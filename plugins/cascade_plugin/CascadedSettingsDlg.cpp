@@ -3,6 +3,7 @@
 #include "BackendVersions.h"
 #include "ControllerText.h"
 #include "EndlessProgressDlg.h"
+#include "EventLine.h"
 #include "IOManager.h"
 
 #include <QHeaderView>
@@ -60,10 +61,9 @@ CascadedSettingsDlg::~CascadedSettingsDlg()
     qDeleteAll(listPrimarySelectedSlaves);
 }
 
-void CascadedSettingsDlg::report(const char *text)
+void CascadedSettingsDlg::report(const QString &text)
 {
-    if (ioManager)
-        ioManager->transmit_message("standard", "Orvena2", 1, text);
+    sendEventLine(ioManager, text);
 }
 
 void CascadedSettingsDlg::stopTimers()
@@ -114,11 +114,7 @@ bool CascadedSettingsDlg::isCascadeAvailable()
 {
     if (!protocolAtLeast(backendVersions, 1, 7)) {
         const VersionInfo &pv = backendVersions ? backendVersions->protocol_version : VersionInfo();
-        const QByteArray text = QStringLiteral("Error: Version of the Controller (pv v%1.%2) is too old ")
-                                    .arg(pv.major)
-                                    .arg(pv.minor)
-                                    .toLatin1();
-        report(text.constData());
+        report(QStringLiteral("Error: Version of the Controller (pv v%1.%2) is too old ").arg(pv.major).arg(pv.minor));
         return false;
     }
     char value[IOManager::kReplySize] = {0};

@@ -81,7 +81,7 @@ private:
     void removeDeselectedSlaves();
     void addSelectedSlaves();
 
-    void report(const char *text);
+    void report(const QString &text);
     bool setScanLan(bool on);
     void stopTimers();
     // An address the master reported, when it is fit to go into a command.

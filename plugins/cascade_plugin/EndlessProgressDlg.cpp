@@ -1,5 +1,6 @@
 #include "EndlessProgressDlg.h"
 
+#include "EventLine.h"
 #include "IOManager.h"
 
 #include <cstring>
@@ -23,8 +24,7 @@ int EndlessProgressDlg::update_and_exec()
         && std::strcmp(reply, "orvena2 ok") == 0) {
         pollTimer.start(500);
     } else if (ioManager) {
-        ioManager->transmit_message("standard", "Orvena2", 1,
-                                    "Error: Unable to start scan for Controller as slaves");
+        sendEventLine(ioManager, "Error: Unable to start scan for Controller as slaves");
     }
     return exec();
 }
@@ -33,7 +33,7 @@ void EndlessProgressDlg::onTimer()
 {
     int count = -1;
     if (ioManager->get_par_i(&count, "cascade number_of_scanned_slaves") != 0) {
-        ioManager->transmit_message("standard", "Orvena2", 1, "Error: Unable to get number of slaves");
+        sendEventLine(ioManager, "Error: Unable to get number of slaves");
         return;
     }
     if (count >= 0) {

@@ -1,6 +1,7 @@
 #include "ConfigLoadDlg.h"
 
 #include "ColumnFit.h"
+#include "EventLine.h"
 
 #include <QAbstractMessageHandler>
 #include <QDir>
@@ -133,7 +134,7 @@ int ConfigLoadDlg::update_and_exec()
 
     const int valid = isValidBackupFile(path);
     if (valid < 0) {
-        ConfigUtil::report(io_manager, QStringLiteral("Error: Unable to validate backup or configuration file"));
+        sendEventLine(io_manager, QStringLiteral("Error: Unable to validate backup or configuration file"));
         return valid;
     }
     if (valid == 1)
@@ -142,13 +143,13 @@ int ConfigLoadDlg::update_and_exec()
     ui.lineEdit_path->setText(path);
     io_manager->set_par("system upload cancel");
     if (upload_configuration_file(path) != 0) {
-        ConfigUtil::report(io_manager, QStringLiteral("Error: Unable to load configurations"));
+        sendEventLine(io_manager, QStringLiteral("Error: Unable to load configurations"));
         return 1;
     }
 
     char value[IOManager::kReplySize] = {0};
     if (io_manager->get_par(value, "system import available") != 0) {
-        ConfigUtil::report(io_manager, QStringLiteral("Error: Unable to get loaded configurations"));
+        sendEventLine(io_manager, QStringLiteral("Error: Unable to get loaded configurations"));
         return 1;
     }
     value[sizeof value - 1] = '\0';
@@ -158,11 +159,11 @@ int ConfigLoadDlg::update_and_exec()
     if (!ok)
         count = 0;
     if (words.value(1) != QLatin1String("config")) {
-        ConfigUtil::report(io_manager, QStringLiteral("Error: Configuration file can not be recognized"));
+        sendEventLine(io_manager, QStringLiteral("Error: Configuration file can not be recognized"));
         return 1;
     }
     if (count < 0 || count > kMaxImportItems) {
-        ConfigUtil::report(io_manager, QStringLiteral("Error: Unable to get loaded configurations"));
+        sendEventLine(io_manager, QStringLiteral("Error: Unable to get loaded configurations"));
         return 1;
     }
 
@@ -171,7 +172,7 @@ int ConfigLoadDlg::update_and_exec()
         // Listing a failed item would show the previous one again.
         if (io_manager->get_par(value, "system import item i%02d", k) != 0) {
             file_configs.clear();
-            ConfigUtil::report(io_manager, QStringLiteral("Error: Unable to get loaded configurations"));
+            sendEventLine(io_manager, QStringLiteral("Error: Unable to get loaded configurations"));
             return 1;
         }
         value[sizeof value - 1] = '\0';

@@ -17,6 +17,7 @@
 #include "BackendVersions.h"
 #include "ConfigUtil.h"
 #include "ControllerText.h"
+#include "EventLine.h"
 #include "FullBackup.h"
 #include "IOManager.h"
 #include "chunk_codec.h"
@@ -220,12 +221,12 @@ void ConfigSaveDlg::saveConfigFile(QStringList ids)
         value[sizeof value - 1] = '\0';
         active = value;
     } else {
-        ConfigUtil::report(io_manager, QStringLiteral("Error save configuration: Cannot get active config"));
+        sendEventLine(io_manager, QStringLiteral("Error save configuration: Cannot get active config"));
         active = "standard";
     }
 
     if (io_manager->set_par("system download cancel") != 0) {
-        ConfigUtil::report(io_manager,
+        sendEventLine(io_manager,
                            QStringLiteral("Error save configuration: Cannot send command (1) download. Download canceled"));
         return;
     }
@@ -237,10 +238,10 @@ void ConfigSaveDlg::saveConfigFile(QStringList ids)
             const int r = io_manager->execute_cmd(reply, "orvena2 config delete_config %s", controllerBytes(copy).constData());
             reply[sizeof reply - 1] = '\0';
             if (r != 0 || std::strcmp(reply, "orvena2 ok") != 0)
-                ConfigUtil::report(io_manager, QStringLiteral("Error save configuration: Cannot delete configuration %1.").arg(copy));
+                sendEventLine(io_manager, QStringLiteral("Error save configuration: Cannot delete configuration %1.").arg(copy));
         }
         if (io_manager->set_par("config active_config %s", active.constData()) != 0)
-            ConfigUtil::report(io_manager, QStringLiteral("Error save configuration: Cannot set active configuration '%1'")
+            sendEventLine(io_manager, QStringLiteral("Error save configuration: Cannot set active configuration '%1'")
                                                .arg(controllerText(active)));
     };
 
@@ -257,23 +258,23 @@ void ConfigSaveDlg::saveConfigFile(QStringList ids)
                                               controllerBytes(ids.at(k)).constData());
         reply[sizeof reply - 1] = '\0';
         if (r != 0 || std::strcmp(reply, "orvena2 ok") != 0) {
-            ConfigUtil::report(io_manager, QStringLiteral("Error save configuration: Cannot clone configuration number %1").arg(k));
+            sendEventLine(io_manager, QStringLiteral("Error save configuration: Cannot clone configuration number %1").arg(k));
             continue;
         }
         // The new copy is now the active configuration.
         if (io_manager->get_par(value, "config desc") != 0) {
-            ConfigUtil::report(io_manager, QStringLiteral("Error save configuration: Cannot get configuration description"));
+            sendEventLine(io_manager, QStringLiteral("Error save configuration: Cannot get configuration description"));
             continue;
         }
         value[sizeof value - 1] = '\0';
         const QString described = datedDescription(controllerText(value), today);
         if (io_manager->set_par("config desc \"%s\"", controllerBytes(described).constData()) != 0) {
-            ConfigUtil::report(io_manager, QStringLiteral("Error save configuration: Cannot set configuration description"));
+            sendEventLine(io_manager, QStringLiteral("Error save configuration: Cannot set configuration description"));
             continue;
         }
         ConfigUtil::configureNextCommand(io_manager, 11000, true);
         if (io_manager->set_par("system download prepare config %s", copyId.constData()) != 0) {
-            ConfigUtil::report(io_manager,
+            sendEventLine(io_manager,
                                QStringLiteral("Error save configuration: Cannot prepare configuration for download. Export aborted."));
             cleanUp();
             cursor.release();

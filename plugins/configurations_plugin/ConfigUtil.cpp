@@ -11,12 +11,6 @@ namespace ConfigUtil {
 
 const char *const kAllowedCharacters = "[0-9a-zA-Z_+=.,;:/\\- ]+";
 
-void report(IOManager *io, const QString &text)
-{
-    if (io)
-        io->transmit_message("standard", "Orvena2", 1, text.toUtf8().constData());
-}
-
 void announceActiveConfigurationChanged(IOManager *io)
 {
     if (io)

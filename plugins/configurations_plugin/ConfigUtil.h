@@ -11,9 +11,6 @@ namespace ConfigUtil {
 // Owner, description and password fields accept only these characters.
 extern const char *const kAllowedCharacters;
 
-// A report line for the event display (receiver "standard", sender "Orvena2").
-void report(IOManager *io, const QString &text);
-
 // Tells every module that the stored configurations changed.
 void announceActiveConfigurationChanged(IOManager *io);
 

@@ -13,6 +13,7 @@
 #include "BackendVersions.h"
 #include "ConfigUtil.h"
 #include "ControllerText.h"
+#include "EventLine.h"
 #include "IOManager.h"
 #include "chunk_transfer.h"
 
@@ -316,7 +317,7 @@ bool FullBackup::commitToController(bool withNetwork)
             return false;
         reply[sizeof reply - 1] = '\0';
         if (std::strcmp(reply, "orvena2 ok") != 0)
-            ConfigUtil::report(io_manager, QStringLiteral("unable to reconnect slave '%1'").arg(slave.id));
+            sendEventLine(io_manager, QStringLiteral("unable to reconnect slave '%1'").arg(slave.id));
     }
 
     QStringList existing;
@@ -343,7 +344,7 @@ bool FullBackup::commitToController(bool withNetwork)
     // Make the configuration that was active when the backup was made active again.
     if (!active_config.isEmpty()
         && io_manager->set_par("config active_config %s", controllerBytes(active_config).constData()) != 0)
-        ConfigUtil::report(io_manager, QStringLiteral("Error: Unable to activate configuration '%1'").arg(active_config));
+        sendEventLine(io_manager, QStringLiteral("Error: Unable to activate configuration '%1'").arg(active_config));
 
     ConfigUtil::announceActiveConfigurationChanged(io_manager);
     return true;

@@ -7,6 +7,7 @@
 
 #include "ConfigUtil.h"
 #include "ControllerText.h"
+#include "EventLine.h"
 #include "IOManager.h"
 
 NewConfigurationDlg::NewConfigurationDlg(IOManager *io, QWidget *parent)
@@ -77,7 +78,7 @@ void NewConfigurationDlg::on_pushButton_create_clicked()
     // failed creation they would change (and unlock) another one.
     if (result != 0 || std::strcmp(reply, "orvena2 ok") != 0) {
         cursor.release();
-        ConfigUtil::report(io_manager, tr("Error: Unable to create configuration"));
+        sendEventLine(io_manager, tr("Error: Unable to create configuration"));
         QMessageBox::warning(this, tr("Warning"),
                              tr("The configuration could not be created. Nothing was changed."),
                              QMessageBox::Ok);

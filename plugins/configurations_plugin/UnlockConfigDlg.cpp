@@ -4,6 +4,7 @@
 #include <QRegExpValidator>
 
 #include "ConfigUtil.h"
+#include "EventLine.h"
 #include "IOManager.h"
 #include "PasswordCommands.h"
 
@@ -46,7 +47,7 @@ void UnlockConfigDlg::on_pushButton_ok_clicked()
 
     char value[IOManager::kReplySize] = {0};
     if (io_manager->get_par(value, "config is_changeable") != 0) {
-        ConfigUtil::report(io_manager, QStringLiteral("configuration cannot be checked."));
+        sendEventLine(io_manager, QStringLiteral("configuration cannot be checked."));
         return;
     }
     value[sizeof value - 1] = '\0';

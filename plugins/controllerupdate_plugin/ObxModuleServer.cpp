@@ -8,6 +8,7 @@
 
 #include "BackendVersions.h"
 #include "ControllerText.h"
+#include "EventLine.h"
 #include "IOManager.h"
 #include "ObxController.h"
 #include "ObxData.h"
@@ -130,10 +131,8 @@ void ObxModuleServer::setUpdateControllerPath()
 void ObxModuleServer::readVersionInfosFromFiles()
 {
     if (isVeloqube(backendVersions) && obxLessEq(backendVersions->system_version, VersionInfo(2, 7, 7))) {
-        if (ioManager)
-            ioManager->transmit_message("standard", "Orvena2", 1,
-                                        "This version of Orvena2 is incompatible with this VELOQUBE! "
-                                        "Please use Orvena2 in version v2.7.7.");
+        sendEventLine(ioManager, "This version of Orvena2 is incompatible with this VELOQUBE! "
+                                 "Please use Orvena2 in version v2.7.7.");
         return;
     }
     const QString found = searchDir(appDirPath, QStringLiteral("controller_update"));

@@ -10,6 +10,7 @@
 
 #include "BackendVersions.h"
 #include "ControllerText.h"
+#include "EventLine.h"
 #include "FinishPage.h"
 #include "IOManager.h"
 #include "IntroPage.h"
@@ -117,8 +118,7 @@ ObxUpdateWizard::~ObxUpdateWizard()
 
 void ObxUpdateWizard::sendEvent(const QString &text)
 {
-    if (ioManager)
-        ioManager->transmit_message("standard", "Orvena2", 1, text.toUtf8().constData());
+    sendEventLine(ioManager, text);
 }
 
 void ObxUpdateWizard::initMessageReceiver()
@@ -246,7 +246,7 @@ void ObxUpdateWizard::onNextOrBackClicked(int id)
     if (ioManager && ioManager->get_par(value, "status active") == 0 && qstrcmp(value, "mea") == 0) {
         char reply[200] = {0};
         if (ioManager->execute_cmd(reply, "orvena2 tracking stop") != 0 || qstrcmp(reply, "orvena2 ok") != 0) {
-            ioManager->transmit_message("standard", "Orvena2", 1, "measurement stop unsuccessful");
+            sendEventLine(ioManager, "measurement stop unsuccessful");
             return;
         }
     }

@@ -10,6 +10,7 @@
 #include "ColumnFit.h"
 #include "ControllerText.h"
 #include "DisplayAngles.h"
+#include "EventLine.h"
 #include "IOManager.h"
 #include "ui_DataDisplayWidget.h"
 
@@ -129,8 +130,7 @@ bool DataDisplay::protocolAtLeast(int major, int minor) const
 
 void DataDisplay::sendError(const QString &text)
 {
-    if (iom)
-        iom->transmit_message("standard", "Orvena2", 1, text.toUtf8().constData());
+    sendEventLine(iom, text);
 }
 
 // ---- data keys

@@ -9,6 +9,7 @@
 #include "BackendVersions.h"
 #include "CalibrationHelpDlg.h"
 #include "ControllerText.h"
+#include "EventLine.h"
 #include "GeometryWord.h"
 #include "HandCalibration.h"
 #include "IOManager.h"
@@ -25,7 +26,7 @@ CalibrationDlg::CalibrationDlg(IOManager *link, QWidget *parent, BackendVersions
 
 void CalibrationDlg::report(const QString &text)
 {
-    ioManager->transmit_message("standard", "Orvena2", 1, text.toLatin1().constData());
+    sendEventLine(ioManager, text);
 }
 
 void CalibrationDlg::showError(const QString &text)

@@ -14,6 +14,7 @@
 #include "BackendVersions.h"
 #include "CalibrationHelpDlg.h"
 #include "ControllerText.h"
+#include "EventLine.h"
 #include "GeometryDeleteDlg.h"
 #include "GeometryLoadDlg.h"
 #include "GeometrySaveDlg.h"
@@ -105,7 +106,7 @@ FingertrackingAdministrationDlg::~FingertrackingAdministrationDlg()
 
 void FingertrackingAdministrationDlg::report(const QString &text) const
 {
-    link->transmit_message("standard", "Orvena2", 1, text.toLatin1().constData());
+    sendEventLine(link, text);
 }
 
 

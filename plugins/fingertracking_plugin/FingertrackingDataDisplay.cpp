@@ -14,6 +14,7 @@
 #include "BackendVersions.h"
 #include "ColumnFit.h"
 #include "ControllerText.h"
+#include "EventLine.h"
 #include "IOManager.h"
 #include "PrefsFile.h"
 #include "SettingsLink.h"
@@ -77,8 +78,7 @@ void FingertrackingDataDisplay::about_to_exit()
 
 void FingertrackingDataDisplay::report(const QString &text)
 {
-    if (link)
-        link->transmit_message("standard", "Orvena2", 1, text.toLatin1().constData());
+    sendEventLine(link, text);
 }
 
 void FingertrackingDataDisplay::showEvent(QShowEvent *event)

@@ -1,5 +1,6 @@
 #include "FingertrackingSettingsDlg.h"
 
+#include "EventLine.h"
 #include "GeometrySettings.h"
 #include "IOManager.h"
 #include "SettingsLink.h"
@@ -25,7 +26,7 @@ FingertrackingSettingsDlg::FingertrackingSettingsDlg(IOManager *link, QWidget *p
 
 void FingertrackingSettingsDlg::report(const QString &text)
 {
-    settingslink::report(link, text);
+    sendEventLine(link, text);
 }
 
 bool FingertrackingSettingsDlg::isFingerTrackingAvailable()

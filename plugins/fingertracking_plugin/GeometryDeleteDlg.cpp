@@ -6,6 +6,7 @@
 #include <QStandardItemModel>
 
 #include "ControllerText.h"
+#include "EventLine.h"
 #include "GeometryWord.h"
 #include "IOManager.h"
 
@@ -70,16 +71,14 @@ void GeometryDeleteDlg::on_pushButton_delete_clicked()
     // An identifier that is not one word cannot be named in a command: the
     // geometry stays, and so does its row.
     if (!isCommandWord(id)) {
-        ioManager->transmit_message("standard", "Orvena2", 1,
-                                    QStringLiteral("Error ln899: Deleting hand geometry %1").arg(id).toLatin1().constData());
+        sendEventLine(ioManager, QStringLiteral("Error ln899: Deleting hand geometry %1").arg(id));
         activate_pushButton_delete();
         return;
     }
     if (ioManager->execute_cmd(reply, "orvena2 fingertracking delete_hand_geometry %s", controllerBytes(id).constData()) != 0
         || qstrncmp(reply, "orvena2 err", 11) == 0) {
         // A failed delete keeps the row: the geometry is still on the Controller.
-        ioManager->transmit_message("standard", "Orvena2", 1,
-                                    QStringLiteral("Error ln899: Deleting hand geometry %1").arg(id).toLatin1().constData());
+        sendEventLine(ioManager, QStringLiteral("Error ln899: Deleting hand geometry %1").arg(id));
     } else {
         model->removeRow(row);
     }

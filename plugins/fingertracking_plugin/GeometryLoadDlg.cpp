@@ -8,6 +8,7 @@
 #include <QMessageBox>
 
 #include "ControllerText.h"
+#include "EventLine.h"
 #include "GeometryTable.h"
 #include "IOManager.h"
 #include "chunk_transfer.h"
@@ -28,7 +29,7 @@ GeometryLoadDlg::GeometryLoadDlg(IOManager *link, BackendVersions *versions, QWi
 
 void GeometryLoadDlg::report(const QString &text)
 {
-    ioManager->transmit_message("standard", "Orvena2", 1, text.toLatin1().constData());
+    sendEventLine(ioManager, text);
 }
 
 void GeometryLoadDlg::set_existing_geometry(QList<FingertrackingGeo *> geometries)

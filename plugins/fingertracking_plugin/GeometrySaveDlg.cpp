@@ -9,6 +9,7 @@
 #include <QStandardItemModel>
 
 #include "ControllerText.h"
+#include "EventLine.h"
 #include "GeometryWord.h"
 #include "GeometryTable.h"
 #include "IOManager.h"
@@ -24,7 +25,7 @@ GeometrySaveDlg::GeometrySaveDlg(IOManager *link, BackendVersions *versions, QWi
 
 void GeometrySaveDlg::report(const QString &text)
 {
-    ioManager->transmit_message("standard", "Orvena2", 1, text.toLatin1().constData());
+    sendEventLine(ioManager, text);
 }
 
 void GeometrySaveDlg::set_existing_geometry(QStandardItemModel *model)

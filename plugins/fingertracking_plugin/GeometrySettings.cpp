@@ -5,6 +5,7 @@
 
 #include "CheckModulatedFlashDlg.h"
 #include "ControllerText.h"
+#include "EventLine.h"
 #include "GeometryLoadDlg.h"
 #include "GeometrySaveDlg.h"
 #include "GeometryWord.h"
@@ -56,7 +57,7 @@ void GeometrySettings::setupTables()
 
 void GeometrySettings::report(const QString &text)
 {
-    settingslink::report(link, text);
+    sendEventLine(link, text);
 }
 
 QString GeometrySettings::nameProblem(const QString &name)

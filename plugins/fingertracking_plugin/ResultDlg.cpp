@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "ControllerText.h"
+#include "EventLine.h"
 #include "IOManager.h"
 #include "ap_time.h"
 
@@ -40,7 +41,7 @@ QByteArray ResultDlg::newGeometryId(long seconds, long microseconds)
 
 void ResultDlg::report(const QString &text)
 {
-    ioManager->transmit_message("standard", "Orvena2", 1, text.toLatin1().constData());
+    sendEventLine(ioManager, text);
 }
 
 int ResultDlg::exec()

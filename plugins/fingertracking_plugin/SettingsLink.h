@@ -11,14 +11,8 @@
 #include "IOManager.h"
 
 // What the finger tracking settings dialog and its pages share of the link:
-// event lines, text queries and the protocol gates.
+// text queries and the protocol gates.
 namespace settingslink {
-
-inline void report(IOManager *link, const QString &text)
-{
-    if (link)
-        link->transmit_message("standard", "Orvena2", 1, text.toLatin1().constData());
-}
 
 // A parameter text, refused when it would not fit a command line.
 inline bool formatParam(char (&param)[IOManager::kMaxLine + 1], const char *format, va_list args)

@@ -4,6 +4,7 @@
 #include <QMessageBox>
 
 #include "ControllerText.h"
+#include "EventLine.h"
 #include "GeometryWord.h"
 #include "IOManager.h"
 #include "SettingsLink.h"
@@ -56,7 +57,7 @@ void TactileSettings::setupTables()
 
 void TactileSettings::report(const QString &text)
 {
-    settingslink::report(link, text);
+    sendEventLine(link, text);
 }
 
 QString TactileSettings::shortSerial(const QString &serial)

@@ -1,5 +1,6 @@
 #include "TactileTest.h"
 
+#include "EventLine.h"
 #include "IOManager.h"
 #include "SettingsLink.h"
 
@@ -23,7 +24,7 @@ void TactileTest::showEvent(QShowEvent *event)
 void TactileTest::sendFingerTest(IOManager *link, int body, int finger)
 {
     if (body < 1) {
-        settingslink::report(link, QStringLiteral("Fingertracking test tactile hand ID=%1, exit function").arg(body));
+        sendEventLine(link, QStringLiteral("Fingertracking test tactile hand ID=%1, exit function").arg(body));
         return;
     }
     if (!link)
@@ -32,7 +33,7 @@ void TactileTest::sendFingerTest(IOManager *link, int body, int finger)
     const int rc = link->execute_cmd(reply, "orvena2 fingertracking test_tactile_finger b%2.2d f%1.1d %2.2f", body,
                                      finger, 1.0);
     if (rc < 0)
-        settingslink::report(link, QStringLiteral("Fingertracking test tactile error no=%1").arg(rc));
+        sendEventLine(link, QStringLiteral("Fingertracking test tactile error no=%1").arg(rc));
 }
 
 void TactileTest::testFinger(int finger)
@@ -43,7 +44,7 @@ void TactileTest::testFinger(int finger)
 void TactileTest::on_pushButton_handTest1_clicked()
 {
     if (handId < 1) {
-        settingslink::report(link, QStringLiteral("fingertracking test tactile hand ID=%1, exit function").arg(handId));
+        sendEventLine(link, QStringLiteral("fingertracking test tactile hand ID=%1, exit function").arg(handId));
         return;
     }
     for (int finger = 1; finger <= 3; ++finger)

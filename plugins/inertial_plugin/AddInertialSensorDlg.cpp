@@ -1,6 +1,7 @@
 #include "AddInertialSensorDlg.h"
 
 #include "ControllerText.h"
+#include "EventLine.h"
 #include "IOManager.h"
 #include "InertialCommon.h"
 
@@ -44,7 +45,7 @@ AddInertialSensorDlg::~AddInertialSensorDlg() = default;
 
 void AddInertialSensorDlg::report(const QString &text)
 {
-    inertialReport(m_io, text);
+    sendEventLine(m_io, text);
 }
 
 void AddInertialSensorDlg::showStatus(const QString &text)

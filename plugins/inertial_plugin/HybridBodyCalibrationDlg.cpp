@@ -2,6 +2,7 @@
 
 #include "CalibrationProgressDlg.h"
 #include "ControllerText.h"
+#include "EventLine.h"
 #include "HybridBodyCalibrationHelpDlg.h"
 #include "HybridBodyResultCalibrationDlg.h"
 #include "IOManager.h"
@@ -57,7 +58,7 @@ void HybridBodyCalibrationDlg::about_to_exit()
 
 void HybridBodyCalibrationDlg::report(const QString &text)
 {
-    inertialReport(io, text);
+    sendEventLine(io, text);
 }
 
 int HybridBodyCalibrationDlg::transmit_message(int type, const char *sender, const char *text)

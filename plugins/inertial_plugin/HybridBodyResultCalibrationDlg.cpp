@@ -1,6 +1,7 @@
 #include "HybridBodyResultCalibrationDlg.h"
 
 #include "ControllerText.h"
+#include "EventLine.h"
 #include "IOManager.h"
 #include "InertialCommon.h"
 
@@ -52,7 +53,7 @@ void HybridBodyResultCalibrationDlg::update_table()
     double values[12] = {0};
     if (m_io->get_par_dd(values, 12, "inertial new_sensor_handeye %s %s '%s'", v.constData(), m.constData(),
                          s.constData()) != 0) {
-        inertialReport(m_io, QStringLiteral("Error: Unable to get sensor hybrid calibration result"));
+        sendEventLine(m_io, QStringLiteral("Error: Unable to get sensor hybrid calibration result"));
         return;
     }
     QTableWidget *t = ui.tableWidget;

@@ -2,6 +2,7 @@
 
 #include "ControllerNumber.h"
 #include "ControllerText.h"
+#include "EventLine.h"
 #include "IOManager.h"
 #include "InertialCalibrationHelpDlg.h"
 #include "InertialCalibrationResultDlg.h"
@@ -58,7 +59,7 @@ InertialCalibrationDlg::~InertialCalibrationDlg()
 
 void InertialCalibrationDlg::report(const QString &text)
 {
-    inertialReport(io, text);
+    sendEventLine(io, text);
 }
 
 void InertialCalibrationDlg::setup_table()

@@ -6,13 +6,6 @@
 
 #include <QString>
 
-// One line on the event display. The text travels as data, never as a format.
-inline void inertialReport(IOManager *io, const QString &text)
-{
-    if (io)
-        io->transmit_message("standard", "Orvena2", 1, text.toLatin1().constData());
-}
-
 // True when the Controller's protocol is at least major.minor (any patch).
 inline bool inertialProtocolAtLeast(const BackendVersions *versions, int major, int minor)
 {

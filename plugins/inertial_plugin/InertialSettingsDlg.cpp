@@ -1,6 +1,7 @@
 #include "InertialSettingsDlg.h"
 
 #include "AddInertialSensorDlg.h"
+#include "EventLine.h"
 #include "IneritalMessageReceiver.h"
 #include "InertialCalibrationDlg.h"
 #include "InertialCommon.h"
@@ -59,7 +60,7 @@ InertialSettingsDlg::~InertialSettingsDlg() = default;
 
 void InertialSettingsDlg::report(const QString &text)
 {
-    inertialReport(io_manager, text);
+    sendEventLine(io_manager, text);
 }
 
 bool InertialSettingsDlg::protocolAtLeast(int major, int minor) const

@@ -3,6 +3,7 @@
 
 #include "ControllerNumber.h"
 #include "ControllerText.h"
+#include "EventLine.h"
 #include "FilterDialog.h"
 #include "HybridBodyCalibrationDlg.h"
 #include "InertialCommon.h"
@@ -310,7 +311,7 @@ QString InertialSettingsDlg::getBodyActive(int bodyIndex) const
 {
     char active[IOManager::kReplySize] = "yes";
     if (!io_manager || io_manager->get_par(active, "body active standard b%.2d", bodyIndex + 1) < 0) {
-        inertialReport(io_manager, tr("Error: Unable to get info whether body is active"));
+        sendEventLine(io_manager, tr("Error: Unable to get info whether body is active"));
         return QStringLiteral("yes");
     }
     return latin(active);

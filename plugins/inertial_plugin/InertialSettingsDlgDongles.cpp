@@ -3,6 +3,7 @@
 
 #include "ChannelComboBox.h"
 #include "ControllerText.h"
+#include "EventLine.h"
 #include "IOManager.h"
 #include "InertialCommon.h"
 #include "SensorChannelCombo.h"
@@ -58,7 +59,7 @@ QList<int> busyChannels(InertialSettingsDlg *dlg, const QString &dongle, int n, 
         double activity = -1.0;
         if (dlg->io_manager->get_par_d(&activity, "inertial transceiver_radio_channel_activity %s %d",
                                        desc.constData(), c) != 0) {
-            inertialReport(dlg->io_manager, QStringLiteral("Could not get activity of dongle: ") + dongle);
+            sendEventLine(dlg->io_manager, QStringLiteral("Could not get activity of dongle: ") + dongle);
             activity = 0.0;
         }
         if (activity == 1.0 || activity == -1.0)
@@ -81,7 +82,7 @@ QStringList sensorsWithPresence(InertialSettingsDlg *dlg, const QStringList &sen
         char value[IOManager::kReplySize] = {0};
         if (dlg->io_manager->get_par(value, "inertial sensor_present %s", controllerBytes(sensors.at(i)).constData()) != 0) {
             // Unknown presence: the sensor is in neither list.
-            inertialReport(dlg->io_manager, QStringLiteral("Error: Unable to get present status of sensor %1").arg(i));
+            sendEventLine(dlg->io_manager, QStringLiteral("Error: Unable to get present status of sensor %1").arg(i));
             continue;
         }
         if (qstrcmp(value, wanted) == 0)
@@ -518,10 +519,10 @@ StepResult moveSensor(InertialSettingsDlg *dlg, const QString &sensor, int chann
     }
     io->configure_next_cmd(false, 10000, true);
     if (io->set_par("inertial sensor_radio_channel %s %d", desc.constData(), channel) != 0)
-        inertialReport(io, setError);
+        sendEventLine(io, setError);
     int readBack = -1;
     if (io->get_par_i(&readBack, "inertial sensor_radio_channel %s", desc.constData()) != 0) {
-        inertialReport(io, getError);
+        sendEventLine(io, getError);
         return StepResult::Failed;
     }
     return readBack == channel ? StepResult::Changed : StepResult::Failed;

@@ -1,5 +1,6 @@
 #include "InertialStatusBar.h"
 
+#include "EventLine.h"
 #include "InertialCommon.h"
 #include "TemperatureBar.h"
 
@@ -89,7 +90,7 @@ bool InertialStatusBar::is_warmup_active()
 {
     char value[IOManager::kReplySize] = {0};
     if (!m_io || m_io->get_par(value, "inertial warmup") != 0) {
-        inertialReport(m_io, QStringLiteral("Could not get warmup status"));
+        sendEventLine(m_io, QStringLiteral("Could not get warmup status"));
         return false;
     }
     return std::strcmp(value, "yes") == 0;
@@ -131,7 +132,7 @@ void InertialStatusBar::update_progress()
     if (is_inertial_available()) {
         double fraction = 0.0;
         if (m_io->get_par_d(&fraction, "inertial warmup_status") != 0) {
-            inertialReport(m_io, QStringLiteral("Error: Unable to get warmup status"));
+            sendEventLine(m_io, QStringLiteral("Error: Unable to get warmup status"));
             return;
         }
         // The real-valued setter bounds NaN and huge values before they become an int.
@@ -153,7 +154,7 @@ void InertialStatusBar::on_pushButton_startWarmup_clicked()
     if (!m_progressTimer->isActive()) {
         m_io->configure_next_cmd(false, 10000, true);
         if (m_io->set_par("inertial warmup yes") != 0) {
-            inertialReport(m_io, QStringLiteral("Could not start warmup of sensors"));
+            sendEventLine(m_io, QStringLiteral("Could not start warmup of sensors"));
             return;
         }
         startShowingRun();
@@ -161,7 +162,7 @@ void InertialStatusBar::on_pushButton_startWarmup_clicked()
     }
     m_io->configure_next_cmd(false, 10000, true);
     if (m_io->set_par("inertial warmup no") != 0) {
-        inertialReport(m_io, QStringLiteral("Could not stop warmup of sensors"));
+        sendEventLine(m_io, QStringLiteral("Could not stop warmup of sensors"));
         return;
     }
     m_progressTimer->stop();

@@ -1,6 +1,7 @@
 #include "SensorChannelCombo.h"
 
 #include "ControllerText.h"
+#include "EventLine.h"
 #include "IOManager.h"
 #include "InertialCommon.h"
 #include "InertialSettingsOwner.h"
@@ -25,14 +26,14 @@ void SensorChannelCombo::onCurrentIndexChanged(QString text)
     const QByteArray sensor = controllerBytes(m_sensor);
     int present = -1;
     if (m_io->get_par_i(&present, "inertial sensor_radio_channel %s", sensor.constData()) != 0) {
-        inertialReport(m_io, QStringLiteral("Error: Unable to get radio channel of sensor"));
+        sendEventLine(m_io, QStringLiteral("Error: Unable to get radio channel of sensor"));
         return;
     }
     if (present == channel)
         return;
     m_io->configure_next_cmd(false, 10000, true);
     if (m_io->set_par("inertial sensor_radio_channel %s %d", sensor.constData(), channel) != 0)
-        inertialReport(m_io, QStringLiteral("Error: Unable to set radio channel of sensor"));
+        sendEventLine(m_io, QStringLiteral("Error: Unable to set radio channel of sensor"));
     if (m_settings && !m_sensor.isEmpty()) {
         QStringList dongleChannels;
         m_settings->getChannelsOfDongles(dongleChannels);

@@ -1,6 +1,7 @@
 #include "MtCalibrationDlg.h"
 
 #include "CalibrationProgressDlg.h"
+#include "EventLine.h"
 #include "IOManager.h"
 #include "MtGates.h"
 #include "MtHelpDlg.h"
@@ -33,7 +34,7 @@ bool MtCalibrationDlg::atLeast(int major, int minor) const
 
 void MtCalibrationDlg::report(const QString &text)
 {
-    mtReport(manager, text);
+    sendEventLine(manager, text);
 }
 
 int MtCalibrationDlg::update_and_exec()

@@ -46,11 +46,4 @@ inline bool mtConfigLocked(IOManager *io, const BackendVersions *versions)
     return io->get_par_is_no("config is_changeable");
 }
 
-// A failure or notice for the event display.
-inline void mtReport(IOManager *io, const QString &text)
-{
-    if (io)
-        io->transmit_message("standard", "Orvena2", 1, text.toUtf8().constData());
-}
-
 #endif

@@ -1,6 +1,7 @@
 #include "MtResultDlg.h"
 
 #include "ControllerText.h"
+#include "EventLine.h"
 #include "IOManager.h"
 #include "MtGates.h"
 
@@ -28,7 +29,7 @@ MtResultDlg::MtResultDlg(IOManager *manager_, QWidget *parent) : QDialog(parent)
 
 void MtResultDlg::report(const QString &text)
 {
-    mtReport(manager, text);
+    sendEventLine(manager, text);
 }
 
 int MtResultDlg::update_and_exec()

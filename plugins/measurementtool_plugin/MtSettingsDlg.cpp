@@ -2,6 +2,7 @@
 
 #include "ControllerNumber.h"
 #include "ControllerText.h"
+#include "EventLine.h"
 #include "IOManager.h"
 #include "MtGates.h"
 
@@ -71,7 +72,7 @@ bool MtSettingsDlg::atLeast(int major, int minor) const
 
 void MtSettingsDlg::report(const QString &text)
 {
-    mtReport(manager, text);
+    sendEventLine(manager, text);
 }
 
 int MtSettingsDlg::update_and_exec()

@@ -4,6 +4,7 @@
 
 #include "BackendVersions.h"
 #include "CameraNode.h"
+#include "EventLine.h"
 #include "IOManager.h"
 #include "MonitorModeDockWidget.h"
 #include "MonitorModeMessageReceiver.h"
@@ -138,7 +139,7 @@ void MonitorModeMaster::send_bus(const char *receiver_name, const char *sender, 
 
 void MonitorModeMaster::send_to_event_display(const QString &text)
 {
-    send_bus("standard", "Orvena2", 1, text);
+    sendEventLine(io, text);
 }
 
 // ---- data path

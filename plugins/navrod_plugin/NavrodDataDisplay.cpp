@@ -4,6 +4,7 @@
 #include "BexTableWidget.h"
 #include "ColumnFit.h"
 #include "DisplayAngles.h"
+#include "EventLine.h"
 #include "IOManager.h"
 #include "ui_NavrodDataDisplay.h"
 
@@ -81,8 +82,7 @@ bool NavrodDataDisplay::protocolAtLeast(int major, int minor) const
 
 void NavrodDataDisplay::sendError(const QString &text)
 {
-    if (iom)
-        iom->transmit_message("standard", "Orvena2", 1, text.toUtf8().constData());
+    sendEventLine(iom, text);
 }
 
 void NavrodDataDisplay::sizeFlagLists(int n)

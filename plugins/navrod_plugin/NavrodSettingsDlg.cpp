@@ -6,6 +6,7 @@
 #include "BackendVersions.h"
 #include "ColumnFit.h"
 #include "ControllerText.h"
+#include "EventLine.h"
 #include "IOManager.h"
 #include "SliderCalculator.h"
 #include "ui_NavrodSettingsDlg.h"
@@ -86,8 +87,7 @@ bool NavrodSettingsDlg::protocolAtLeast(int major, int minor) const
 
 void NavrodSettingsDlg::report(const QString &text)
 {
-    if (manager)
-        manager->transmit_message("standard", "Orvena2", 1, text.toUtf8().constData());
+    sendEventLine(manager, text);
 }
 
 bool NavrodSettingsDlg::readText(QString &value, const QByteArray &parameter)

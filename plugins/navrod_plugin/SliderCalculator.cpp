@@ -1,6 +1,7 @@
 #include "SliderCalculator.h"
 
 #include "BackendVersions.h"
+#include "EventLine.h"
 #include "IOManager.h"
 
 #include <QString>
@@ -52,17 +53,13 @@ void SliderCalculator::readSlot(int i)
         && std::strcmp(reply, "yes") == 0) {
         int value = 0;
         if (manager->get_par_i(&value, "navrod target_max_flash_intensity b%2.2d", i + 1) != 0) {
-            manager->transmit_message("standard", "Orvena2", 1,
-                                      QStringLiteral("Error: Unable to get maximum flash intensity from Navrod %1")
-                                          .arg(i + 1).toUtf8().constData());
+            sendEventLine(manager, QStringLiteral("Error: Unable to get maximum flash intensity from Navrod %1").arg(i + 1));
             value = 4;
         }
         maxFlash[i] = value;
         value = 0;
         if (manager->get_par_i(&value, "navrod target_flash_intensity b%2.2d", i + 1) != 0) {
-            manager->transmit_message("standard", "Orvena2", 1,
-                                      QStringLiteral("Error: Unable to get flash intensity from Navrod %1")
-                                          .arg(i + 1).toUtf8().constData());
+            sendEventLine(manager, QStringLiteral("Error: Unable to get flash intensity from Navrod %1").arg(i + 1));
             value = 0;
         }
         currentFlash[i] = value;

@@ -2,6 +2,7 @@
 
 #include "BackendVersions.h"
 #include "ControllerNumber.h"
+#include "EventLine.h"
 #include "IOManager.h"
 #include "OrvenaParser.h"
 #include "TableWidget.h"
@@ -57,8 +58,7 @@ MeasureDialog::~MeasureDialog()
 
 void MeasureDialog::report(const QString &text)
 {
-    if (manager)
-        manager->transmit_message("standard", "Orvena2", 1, text.toUtf8().constData());
+    sendEventLine(manager, text);
 }
 
 void MeasureDialog::about_to_exit()

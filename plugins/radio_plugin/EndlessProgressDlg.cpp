@@ -1,5 +1,6 @@
 #include "EndlessProgressDlg.h"
 
+#include "EventLine.h"
 #include "IOManager.h"
 
 EndlessProgressDlg::EndlessProgressDlg(IOManager *link, QWidget *parent)
@@ -24,7 +25,7 @@ void EndlessProgressDlg::onTimer()
 {
     int channel = 0;
     if (io->get_par_i(&channel, "bexwpan radio_channel") != 0) {
-        io->transmit_message("standard", "Orvena2", 1, "Error: Unable to get channel number");
+        sendEventLine(io, "Error: Unable to get channel number");
         return;
     }
     if (channel == 0)

@@ -3,6 +3,7 @@
 #include "BackendVersions.h"
 #include "ControllerText.h"
 #include "EndlessProgressDlg.h"
+#include "EventLine.h"
 #include "IOManager.h"
 
 #include <QCloseEvent>
@@ -70,8 +71,7 @@ RadioComDlg::~RadioComDlg() = default;
 
 void RadioComDlg::report(const QString &text)
 {
-    const QByteArray bytes = text.toLatin1();
-    io->transmit_message("standard", "Orvena2", 1, bytes.constData());
+    sendEventLine(io, text);
 }
 
 bool RadioComDlg::atLeast(int major, int minor) const

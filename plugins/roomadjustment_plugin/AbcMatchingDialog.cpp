@@ -1,6 +1,7 @@
 #include "AbcMatchingDialog.h"
 
 #include "ControllerNumber.h"
+#include "EventLine.h"
 #include "IOManager.h"
 #include "MatchingHelp.h"
 #include "ReferencePointFile.h"
@@ -58,10 +59,9 @@ AbcMatchingDialog::~AbcMatchingDialog()
     evaluator.waitForDone();
 }
 
-void AbcMatchingDialog::reportError(const char *text)
+void AbcMatchingDialog::reportError(const QString &text)
 {
-    if (io)
-        io->transmit_message("standard", "Orvena2", 1, text);
+    sendEventLine(io, text);
 }
 
 // ---- opening and closing

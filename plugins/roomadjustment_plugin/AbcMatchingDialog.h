@@ -106,7 +106,7 @@ private:
     void updateMeaButtons();
     void addRow(QTableWidget *table, const bsVector &p);
     void setRow(QTableWidget *table, int row, const bsVector &p);
-    void reportError(const char *text);
+    void reportError(const QString &text);
 
     // Dispatch thread: the measurement's results, handed on as queued signals.
     void tipStartRequested() override;

@@ -1,5 +1,6 @@
 #include "CoarseAdjustment.h"
 
+#include "EventLine.h"
 #include "IOManager.h"
 #include "ProtocolVersion.h"
 #include "RenderArea.h"
@@ -62,7 +63,7 @@ int CoarseAdjustment::get_roomcal_coord_type()
     if (rc == 0 && qstrcmp(value, "none") == 0)
         rc = io->get_par(value, "roomcal coordinate_type");
     if (rc != 0) {
-        io->transmit_message("standard", "Orvena2", 1, "Error: Cannot require room calibration coordinate type.");
+        sendEventLine(io, "Error: Cannot require room calibration coordinate type.");
         return -1;
     }
     static const char *const names[] = {"normal", "powerwall", "powerwall_standing", "mid_camera"};

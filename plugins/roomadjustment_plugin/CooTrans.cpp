@@ -2,6 +2,7 @@
 
 #include "AbcGLCanvas.h"
 #include "AbcMatchingDialog.h"
+#include "EventLine.h"
 #include "HelpDialog.h"
 #include "IOManager.h"
 #include "ProtocolVersion.h"
@@ -108,9 +109,9 @@ QMenu *CooTrans::contextMenu()
     return menu;
 }
 
-void CooTrans::report(const char *text)
+void CooTrans::report(const QString &text)
 {
-    io->transmit_message("standard", "Orvena2", 1, text);
+    sendEventLine(io, text);
 }
 
 void CooTrans::setupWidgets()

@@ -97,7 +97,7 @@ private:
     void saveOldExtraTrafoAndSet2Default();
     void restoreOldExtraTrafo();
     bool savedIsNeutral() const;
-    void report(const char *text);
+    void report(const QString &text);
 
     Ui_CooTransClass ui;
     IOManager *io;

@@ -3,6 +3,7 @@
 #include "CoarseAdjustment.h"
 #include "ControllerText.h"
 #include "CooTrans.h"
+#include "EventLine.h"
 #include "IOManager.h"
 #include "ProtocolVersion.h"
 #include "ScreenFit.h"
@@ -62,9 +63,9 @@ void RoomAdjustmentDlg2g::about_to_exit()
     io->unregister_request_mea(this);
 }
 
-void RoomAdjustmentDlg2g::report(const char *text)
+void RoomAdjustmentDlg2g::report(const QString &text)
 {
-    io->transmit_message("standard", "Orvena2", 1, text);
+    sendEventLine(io, text);
 }
 
 void RoomAdjustmentDlg2g::setupConnections()

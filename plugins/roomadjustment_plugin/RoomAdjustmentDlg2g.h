@@ -76,7 +76,7 @@ private:
     bool is_config_locked();
     bool cameraCount(int *count);
     void enableDialog(bool enabled, bool second);
-    void report(const char *text);
+    void report(const QString &text);
 
     Ui_RoomAdjustmentDlgClass ui;
     IOManager *io;

@@ -3,6 +3,7 @@
 
 #include "BackendVersions.h"
 #include "CameraStatus.h"
+#include "EventLine.h"
 #include "IOManager.h"
 #include "RoomCalMessageReceiver.h"
 #include "RoomCalText.h"
@@ -150,7 +151,7 @@ void CalibrationProgressDlg::setup_all_camera_status()
 
     if (!known || n < 0) {
         numberOfCameras = 0;
-        io->transmit_message("standard", "Orvena2", 1, "Error: Unable to get the number of cameras");
+        sendEventLine(io, "Error: Unable to get the number of cameras");
         return;
     }
     // More boxes than any system has cameras would only exhaust the screen.

@@ -4,6 +4,7 @@
 #include "CalibrationLog.h"
 #include "CalibrationProgressDlg.h"
 #include "ControllerText.h"
+#include "EventLine.h"
 #include "IOManager.h"
 #include "RoomCalText.h"
 #include "RoomcalPortDlg.h"
@@ -98,9 +99,9 @@ bool RoomCalibrationDialog::isVeloqube() const
     return backendVersions && backendVersions->model.contains(QLatin1String("VELOQUBE"));
 }
 
-void RoomCalibrationDialog::sendEvent(const char *text)
+void RoomCalibrationDialog::sendEvent(const QString &text)
 {
-    ioManager->transmit_message("standard", "Orvena2", 1, text);
+    sendEventLine(ioManager, text);
 }
 
 QString RoomCalibrationDialog::getText(const char *parameter, const QString &fallback)

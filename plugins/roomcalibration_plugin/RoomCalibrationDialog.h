@@ -78,7 +78,7 @@ private:
 
     bool protocolAtLeast(int major, int minor) const;
     bool isVeloqube() const;
-    void sendEvent(const char *text);
+    void sendEvent(const QString &text);
     // The text value of a parameter; `fallback` when the query fails.
     QString getText(const char *parameter, const QString &fallback = QString());
     void hideForRun();

@@ -3,6 +3,7 @@
 #include "BackendVersions.h"
 #include "ControllerNumber.h"
 #include "ControllerText.h"
+#include "EventLine.h"
 #include "IOManager.h"
 
 #include <QHeaderView>
@@ -144,7 +145,7 @@ void RoomCalibrationResultDlg::accept()
 {
     if (!neutral && !recalibration) {
         reset_room_adjustment();
-        ioManager->transmit_message("standard", "Orvena2", 1, "room adjustment reset");
+        sendEventLine(ioManager, "room adjustment reset");
     }
     done(QDialog::Accepted);
 }

@@ -1,6 +1,7 @@
 #include "RoomcalPortDlg.h"
 
 #include "ControllerText.h"
+#include "EventLine.h"
 #include "IOManager.h"
 
 #include <QApplication>
@@ -63,7 +64,7 @@ RoomcalPortDlg::~RoomcalPortDlg() = default;
 
 void RoomcalPortDlg::sendEvent(const QString &text)
 {
-    ioManager->transmit_message("standard", "Orvena2", 1, text.toLatin1().constData());
+    sendEventLine(ioManager, text);
 }
 
 void RoomcalPortDlg::setupTable()

@@ -2,6 +2,7 @@
 
 #include "BackendVersions.h"
 #include "ControllerText.h"
+#include "EventLine.h"
 #include "IOManager.h"
 
 #include <QHeaderView>
@@ -67,8 +68,7 @@ SynccardDialog::~SynccardDialog()
 
 void SynccardDialog::report(const QString &text)
 {
-    const QByteArray bytes = text.toLatin1();
-    link->transmit_message("standard", "Orvena2", 1, bytes.constData());
+    sendEventLine(link, text);
 }
 
 bool SynccardDialog::atLeast(int major, int minor) const

@@ -2,6 +2,7 @@
 
 #include "BackendVersions.h"
 #include "BodyAdminMessageReceiver.h"
+#include "EventLine.h"
 #include "FilterDialog.h"
 #include "FingertrackingAdministration.h"
 #include "IOManager.h"
@@ -174,11 +175,8 @@ void BodyAdministrationDlg::startOther(const char *target, const QString &text)
     hide();
     if (ioManager->transmit_message(target, "BodyAdministrationModule", 1, text.toLatin1().constData()) < 0) {
         // Nobody took the request: come back instead of staying hidden.
-        ioManager->transmit_message("standard", "Orvena2", 1,
-                                    QStringLiteral("Error: Unable to open the dialog of %1: the module is not loaded")
-                                        .arg(QString::fromLatin1(target))
-                                        .toLatin1()
-                                        .constData());
+        sendEventLine(ioManager, QStringLiteral("Error: Unable to open the dialog of %1: the module is not loaded")
+                                     .arg(QString::fromLatin1(target)));
         QMetaObject::invokeMethod(this, &BodyAdministrationDlg::onReceiveReopen, Qt::QueuedConnection);
     }
 }

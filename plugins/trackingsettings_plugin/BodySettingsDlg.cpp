@@ -3,6 +3,7 @@
 #include "BackendVersions.h"
 #include "CommandText.h"
 #include "ControllerText.h"
+#include "EventLine.h"
 #include "FixedAngleDlg.h"
 #include "IOManager.h"
 
@@ -29,7 +30,7 @@ bool BodySettingsDlg::atLeast(int major, int minor) const
 
 void BodySettingsDlg::report(const QString &message)
 {
-    ioManager->transmit_message("standard", "Orvena2", 1, message.toLatin1().constData());
+    sendEventLine(ioManager, message);
 }
 
 void BodySettingsDlg::setupTable()

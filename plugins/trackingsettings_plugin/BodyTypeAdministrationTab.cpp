@@ -4,6 +4,7 @@
 #include "CommandText.h"
 #include "ControllerNumber.h"
 #include "ControllerText.h"
+#include "EventLine.h"
 #include "FilterDialog.h"
 #include "IOManager.h"
 
@@ -47,8 +48,7 @@ bool BodyTypeAdministrationTab::atLeast(int major, int minor) const
 
 void BodyTypeAdministrationTab::reportError(const QString &text) const
 {
-    if (ioManager)
-        ioManager->transmit_message("standard", "Orvena2", 1, text.toLatin1().constData());
+    sendEventLine(ioManager, text);
 }
 
 bool BodyTypeAdministrationTab::askYesNo(const QString &text)

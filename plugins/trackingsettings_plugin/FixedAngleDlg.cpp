@@ -2,6 +2,7 @@
 
 #include "BackendVersions.h"
 #include "ControllerText.h"
+#include "EventLine.h"
 #include "IOManager.h"
 
 #include <QHeaderView>
@@ -134,7 +135,7 @@ bool FixedAngleDlg::atLeast(int major, int minor) const
 
 void FixedAngleDlg::report(const QString &text)
 {
-    ioManager->transmit_message("standard", "Orvena2", 1, text.toLatin1().constData());
+    sendEventLine(ioManager, text);
 }
 
 int FixedAngleDlg::update_and_exec()

@@ -2,6 +2,7 @@
 
 #include "BackendVersions.h"
 #include "ControllerText.h"
+#include "EventLine.h"
 #include "FixedAngleDlg.h"
 #include "IOManager.h"
 #include "PrefsFile.h"
@@ -55,7 +56,7 @@ bool TrackingDlg::atLeast(int major, int minor) const
 
 void TrackingDlg::report(const QString &text)
 {
-    ioManager->transmit_message("standard", "Orvena2", 1, text.toLatin1().constData());
+    sendEventLine(ioManager, text);
 }
 
 bool TrackingDlg::readYes(const char *parameter)

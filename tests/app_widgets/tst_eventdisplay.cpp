@@ -11,13 +11,16 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextBlock>
+#include <QTextCodec>
 #include <QTextDocument>
 #include <QTimer>
 #include <QtTest>
 
 #include <thread>
 
+#include "ControllerNames.h"
 #include "EventDisplay.h"
+#include "EventLine.h"
 #include "IOManager.h"
 #include "TextBrowser.h"
 #include "WidgetTestSupport.h"
@@ -78,6 +81,8 @@ private slots:
     void busMessagesAreShownAndLogged_data();
     void busMessagesAreShownAndLogged();
     void busMessageFromAnotherThread();
+    void eventLineShowsControllerWordsAsWritten_data();
+    void eventLineShowsControllerWordsAsWritten();
     void emptyTextGivesNoLine();
     void logFolders();
     void hostNameStaysInsideLogFolder_data();
@@ -273,6 +278,32 @@ void TestEventDisplay::busMessageFromAnotherThread()
     QTRY_COMPARE_WITH_TIMEOUT(paneLines(display).size(), 1, 5000);
     QVERIFY(paneLines(display).first().endsWith(QStringLiteral(": (Worker) from a thread")));
     QCOMPARE(readFile(logs.path() + QLatin1Char('/') + logName(QStringLiteral("h1"))).count('\n'), 1);
+    QCOMPARE(sim.link()->unregister_message_receiver("standard", &display), 0);
+}
+
+void TestEventDisplay::eventLineShowsControllerWordsAsWritten_data()
+{
+    addControllerNameRows();
+}
+
+// A module's line quoting a Controller word: shown and logged as written.
+void TestEventDisplay::eventLineShowsControllerWordsAsWritten()
+{
+    QFETCH(QString, name);
+    SimLink sim;
+    QVERIFY(sim.start());
+    QTemporaryDir logs;
+    EventDisplay display(sim.link(), logs.path(), QString(), QStringLiteral("h1"));
+    QCOMPARE(sim.link()->register_message_receiver("standard", &display), 0);
+
+    sendEventLine(sim.link(), "Error: Unable to get description of body " + name);
+    const QStringList lines = paneLines(display);
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines.first().endsWith(": (Orvena2) Error: Unable to get description of body " + name),
+             qPrintable(lines.first()));
+    // The log is written in the local encoding.
+    const QByteArray content = readFile(logs.path() + QLatin1Char('/') + logName(QStringLiteral("h1")));
+    QCOMPARE(content, QTextCodec::codecForLocale()->fromUnicode(lines.first()) + '\n');
     QCOMPARE(sim.link()->unregister_message_receiver("standard", &display), 0);
 }
 

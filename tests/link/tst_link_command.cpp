@@ -3,6 +3,7 @@
 // next command, the message bus and the measurement listeners, and the
 // splitting of tracking-data datagrams.
 #include "DataLines.h"
+#include "EventLine.h"
 #include "FakeLink.h"
 #include "IOManager.h"
 #include "IOManagerUdpTcp.h"
@@ -98,6 +99,8 @@ private slots:
     void busRegistrationRules();
     void busNestedDelivery();
     void busChangesDuringDelivery();
+    void eventLineIsUtf8_data();
+    void eventLineIsUtf8();
     void listeners();
 
     void dataLines_data();
@@ -1098,6 +1101,44 @@ void TestLinkCommand::busChangesDuringDelivery()
     QCOMPARE(pair[1].count(), 0);
     QCOMPARE(link.transmit_message("outer", "x", 1, "m2"), 0);
     QCOMPARE(late.count(), 1);
+}
+
+void TestLinkCommand::eventLineIsUtf8_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("ASCII") << QStringLiteral("Error: Unable to get number of cameras");
+    QTest::newRow("a umlaut") << QStringLiteral("Error: Unable to reset markers of K\u00e4ltepointer 1");
+    QTest::newRow("degree and micro") << QStringLiteral("20\u00b0 \u00b5-Sonde");
+    QTest::newRow("outside Latin-1") << QStringLiteral("5 \u20ac");
+}
+
+// The event display reads every text of "standard" as UTF-8.
+void TestLinkCommand::eventLineIsUtf8()
+{
+    QFETCH(QString, text);
+    FakeLink link;
+    BusSpy standard, other;
+    QList<QByteArray> raw;
+    standard.onMessage = [&](int, const char *, const char *t) { raw << QByteArray(t); };
+    link.register_message_receiver("standard", &standard);
+    link.register_message_receiver("GlobalEvent", &other);
+
+    sendEventLine(&link, text);
+    sendEventLine(&link, "IOManagerUdpTcp", text);
+    QCOMPARE(raw, (QList<QByteArray>{text.toUtf8(), text.toUtf8()}));
+    QCOMPARE(standard.count(), 2);
+    QCOMPARE(standard.messages().at(0).type, 1);
+    QCOMPARE(standard.messages().at(0).sender, QString("Orvena2"));
+    QCOMPARE(standard.messages().at(0).text, text);
+    QCOMPARE(standard.messages().at(1).type, 1);
+    QCOMPARE(standard.messages().at(1).sender, QString("IOManagerUdpTcp"));
+    QCOMPARE(other.count(), 0);
+
+    // Without a link, or a sender, nothing is sent and nothing breaks.
+    sendEventLine(nullptr, text);
+    sendEventLine(nullptr, "Orvena2", text);
+    sendEventLine(&link, nullptr, text);
+    QCOMPARE(standard.count(), 2);
 }
 
 void TestLinkCommand::listeners()

@@ -25,6 +25,7 @@ private slots:
     void delayedReplyTakenBySecondWait();
     void linkBreaks_data();
     void linkBreaks();
+    void timeoutNoticeQuotesTheLineAsWritten();
     void splitReplyRestDroppedByNextCommand();
     void shutdownDoesNotBreakTheLink();
 
@@ -247,6 +248,17 @@ void TestLinkWire::linkBreaks()
     QTest::qWait(100);
     QCOMPARE(sim.receivedLines("tcp").size(), before);
     QCOMPARE(c.link.available(), 6);
+}
+
+// A line with the Controller's 8-bit words: the notice shows them as written.
+void TestLinkWire::timeoutNoticeQuotesTheLineAsWritten()
+{
+    const QString line = QStringLiteral("orvena2 set body desc standard b01 \"K\u00e4ltepointer 20\u00b0 \u00b5-Sonde\"");
+    ConnectedLink c(sim);
+    QVERIFY(sim.fault("silence"));
+    QCOMPARE(c.raw(line.toLatin1().constData()), -111);
+    QCOMPARE(c.bus.texts(), QStringList{"UDP timeout: last command sent: " + line});
+    QCOMPARE(c.bus.messages().value(0).sender, QString("IOManagerUdpTcp"));
 }
 
 void TestLinkWire::splitReplyRestDroppedByNextCommand()

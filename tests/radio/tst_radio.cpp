@@ -2,6 +2,7 @@
 
 #include <QAction>
 
+#include "ControllerNames.h"
 #include "DialogRun.h"
 #include "EndlessProgressDlg.h"
 #include "ModuleParams.h"
@@ -80,6 +81,8 @@ private slots:
     void openingSequence();
     void rows();
     void identityFailureLeavesRowEmpty();
+    void failuresNameTheTransceiverAsWritten_data();
+    void failuresNameTheTransceiverAsWritten();
     void channelList_data();
     void channelList();
     void applyOnCurrentChannelSendsNothing();
@@ -151,6 +154,24 @@ void TestRadio::identityFailureLeavesRowEmpty()
     });
     QCOMPARE(rig.events.texts(), QStringList({"Error: Unable to get info from device d2"}));
     QVERIFY(rig.lines().filter("device_model_desc 0x1915 0x0202").isEmpty());
+}
+
+void TestRadio::failuresNameTheTransceiverAsWritten_data()
+{
+    addControllerNameRows();
+}
+
+// A model word the Controller knows nothing more of: every event line quotes it as written.
+void TestRadio::failuresNameTheTransceiverAsWritten()
+{
+    QFETCH(QString, name);
+    RadioRig rig;
+    QVERIFY(rig.start(1, 17, {{"bexwpan transceiver d02", "0x1915 " + name + " 17"}}));
+    rig.open();
+    QCOMPARE(rig.events.texts(), (QStringList{"Error: Unable to get description of transceiver 0x1915 " + name,
+                                              "Error: Unable to get version of transceiver 0x1915 " + name + " 17",
+                                              "Error: Unable to get info is present of transceiver 0x1915 " + name
+                                                  + " 17"}));
 }
 
 void TestRadio::channelList_data()

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "AdminRig.h"
+#include "ControllerNames.h"
 #include "EditDelegate.h"
 #include "FingertrackingAdministration.h"
 #include "MtAdministration.h"
@@ -63,6 +64,8 @@ private slots:
     void nameWithQuoteIsRefused();
     void deleteAt112And121_data();
     void deleteAt112And121();
+    void deleteFailureNamesTheTypeAsWritten_data();
+    void deleteFailureNamesTheTypeAsWritten();
     void resetToSensorPausesWarmup();
     void resetFromTargetLibrary();
     void switchRules();
@@ -307,6 +310,30 @@ void TstAdminTabs::deleteAt112And121()
     answerer.answer(QStringLiteral("No"));
     QVERIFY(!tab.deleteBody("standard", 1));
     QVERIFY(rig.changes().isEmpty());
+}
+
+void TstAdminTabs::deleteFailureNamesTheTypeAsWritten_data()
+{
+    addControllerNameRows();
+}
+
+// The event line quotes the Controller's type description as written.
+void TstAdminTabs::deleteFailureNamesTheTypeAsWritten()
+{
+    QFETCH(QString, name);
+    AdminRig rig;
+    QVERIFY(rig.start(1, 11, {{"body type_desc standard", "\"" + name + "\""}}));
+    QVERIFY(rig.sim.fault("error -7 \"busy\" @ orvena2 set body number_of_marker standard b01"));
+    TestTab tab(rig.io.get(), &rig.versions);
+    tab.show();
+    tab.update_tab();
+    rig.events.clear();
+    ModalAnswerer answerer;
+    answerer.answer(QStringLiteral("Yes"));
+    answerer.answer(QStringLiteral("OK"));
+    QVERIFY(!tab.deleteBody("standard", 0));
+    QCOMPARE(answerer.texts(), (QStringList{"Delete geometry of " + name + " 1?", "Delete " + name + " 1 failed"}));
+    QCOMPARE(rig.events.texts(), QStringList{"Unable to reset markers of " + name + " 1"});
 }
 
 void TstAdminTabs::resetToSensorPausesWarmup()

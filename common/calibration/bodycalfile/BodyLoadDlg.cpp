@@ -5,6 +5,7 @@
 #include "BodyCalibrationResultDlg.h"
 #include "CalibrationLog.h"
 #include "ControllerText.h"
+#include "EventLine.h"
 #include "IOManager.h"
 
 #include <QDateTime>
@@ -149,8 +150,7 @@ void BodyLoadDlg::on_pushButton_exit_clicked()
 
 void BodyLoadDlg::sendEvent(const QString &text)
 {
-    if (ioManager)
-        ioManager->transmit_message("standard", "Orvena2", 1, text.toUtf8().constData());
+    sendEventLine(ioManager, text);
 }
 
 bool BodyLoadDlg::protocolAtLeast(int major, int minor) const

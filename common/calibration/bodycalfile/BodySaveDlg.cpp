@@ -3,6 +3,7 @@
 
 #include "BackendVersions.h"
 #include "ControllerText.h"
+#include "EventLine.h"
 #include "IOManager.h"
 #include "bex_body6dcal_type.h"
 
@@ -65,8 +66,7 @@ bool BodySaveDlg::protocolAtLeast(int major, int minor) const
 
 void BodySaveDlg::sendEvent(const QString &text)
 {
-    if (ioManager)
-        ioManager->transmit_message("standard", "Orvena2", 1, text.toUtf8().constData());
+    sendEventLine(ioManager, text);
 }
 
 bool BodySaveDlg::isExportableBodyName(const QString &name)

@@ -2,6 +2,7 @@
 #include "ui_CalibrationProgressDlg.h"
 
 #include "ControllerText.h"
+#include "EventLine.h"
 #include "IOManager.h"
 
 #include <QPointer>
@@ -87,8 +88,7 @@ int CalibrationProgressDlg::update_and_execute(const char *type)
     QString state;
     const bool stateRead = run.readState("status active", &state);
     if (stateRead && state == QLatin1String("wait")) {
-        io->transmit_message("standard", "Orvena2", 1,
-                             "cannot start calibration, waiting for sync signal");
+        sendEventLine(io, "cannot start calibration, waiting for sync signal");
         return 0;
     }
     // Anything but idle or error is an activity that the calibration must

@@ -2,6 +2,7 @@
 #include "ui_CheckModulatedFlashDlg.h"
 
 #include "ControllerText.h"
+#include "EventLine.h"
 #include "IOManager.h"
 
 #include <QLayout>
@@ -84,7 +85,7 @@ void CheckModulatedFlashDlg::on_pushButton_yes_clicked()
         return;
     }
     if (io->set_par("camera modulated_flash c%02d yes", camera) != 0)
-        io->transmit_message("standard", "Orvena2", 1, "Error: Unable to activate modulated flash");
+        sendEventLine(io, "Error: Unable to activate modulated flash");
     done(QDialog::Accepted);
 }
 
