@@ -34,6 +34,41 @@ QAction *searchHardware(MainWindow *w)
     }
     return nullptr;
 }
+
+// Processes events until the status timer has ticked `n` more times (its
+// slot, connected first, has run each time).
+bool statusTicks(MainWindow *w, int n)
+{
+    QSignalSpy ticks(w->statusTimerObject(), &QTimer::timeout);
+    return QTest::qWaitFor([&] { return ticks.count() >= n; }, 30000);
+}
+
+// The texts of a message box's buttons as the box is shown, before any of
+// its timers has run (a poll may see the box only later).
+class ButtonsAtShow : public QObject
+{
+public:
+    explicit ButtonsAtShow(const QString &title) : title_(title) { qApp->installEventFilter(this); }
+    ~ButtonsAtShow() override { qApp->removeEventFilter(this); }
+    QStringList texts;
+    QList<bool> enabled;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        auto *box = e->type() == QEvent::Show ? qobject_cast<QMessageBox *>(o) : nullptr;
+        if (box && texts.isEmpty() && box->windowTitle() == title_) {
+            for (QAbstractButton *b : box->buttons()) {
+                texts << b->text();
+                enabled << b->isEnabled();
+            }
+        }
+        return false;
+    }
+
+private:
+    QString title_;
+};
 }
 
 class TestStatus : public QObject
@@ -90,10 +125,14 @@ void TestStatus::pollCadence()
     QVERIFY(w);
     QCOMPARE(w->statusTimerObject()->interval(), 200);
     sim->clearLog();
-    QTest::qWait(2200);
-    // About eleven polls in 2.2 s; generous bounds for a loaded machine.
+    QElapsedTimer t;
+    t.start();
+    // The timer drives the polls, never faster than one a tick (a loaded
+    // machine only spaces them further apart).
+    QTRY_VERIFY_WITH_TIMEOUT(countOf(sim->receivedLines("tcp"), kPoll) >= 10, 30000);
+    const qint64 ms = t.elapsed();
     const int polls = countOf(sim->receivedLines("tcp"), kPoll);
-    QVERIFY2(polls >= 5 && polls <= 16, qPrintable(QString::number(polls)));
+    QVERIFY2(ms >= (polls - 2) * 180, qPrintable(QString("%1 polls in %2 ms").arg(polls).arg(ms)));
 }
 
 void TestStatus::noPollWhileCommandPending()
@@ -104,11 +143,11 @@ void TestStatus::noPollWhileCommandPending()
     w->link()->configure_next_cmd(false, 3000, false);
     QVERIFY(w->link()->isCmdPending());
     sim->clearLog();
-    QTest::qWait(1000);
+    QVERIFY(statusTicks(w.get(), 5));
     QCOMPARE(countOf(sim->receivedLines("tcp"), kPoll), 0);
     char reply[IOManager::kReplySize];
     QCOMPARE(w->link()->execute_cmd(reply, "orvena2 get system hostname"), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(countOf(sim->receivedLines("tcp"), kPoll) >= 2, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(countOf(sim->receivedLines("tcp"), kPoll) >= 2, 30000);
 }
 
 void TestStatus::oneFailedPollIsForgiven()
@@ -118,8 +157,8 @@ void TestStatus::oneFailedPollIsForgiven()
     // A reply that is no answer to the query fails the poll without
     // touching the link.
     QVERIFY(sim->fault("error orvena2 set status activ none @ orvena2 get status active"));
-    QTRY_COMPARE_WITH_TIMEOUT(MainWindow::status_active_err_counter, 1, 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(MainWindow::status_active_err_counter, 0, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(MainWindow::status_active_err_counter, 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(MainWindow::status_active_err_counter, 0, 30000);
     QVERIFY(w->statusTimerObject()->isActive());
     QVERIFY(!QApplication::activeModalWidget());
 }
@@ -155,7 +194,7 @@ void TestStatus::startAndStopFromTheMenu()
     w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w.get()));
     QTest::keyClick(w.get(), Qt::Key_M);
-    QTRY_COMPARE_WITH_TIMEOUT(sim->measurementState(), QString("mea"), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(sim->measurementState(), QString("mea"), 30000);
 }
 
 void TestStatus::startRefused_data()
@@ -223,14 +262,14 @@ void TestStatus::stateChangedElsewhere()
     QVERIFY(w);
     QAction *action = w->measurementActionObject();
     QVERIFY(sim->setMeasurementState("mea"));
-    QTRY_COMPARE_WITH_TIMEOUT(action->text(), QString("Stop"), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(action->text(), QString("Stop"), 30000);
     QVERIFY(!searchHardware(w.get())->isEnabled());
     // "cal" changes neither caption nor actions.
     QVERIFY(sim->setMeasurementState("cal"));
-    QTest::qWait(600);
+    QVERIFY(statusTicks(w.get(), 3));
     QCOMPARE(action->text(), QString("Stop"));
     QVERIFY(sim->setMeasurementState("err"));
-    QTRY_COMPARE_WITH_TIMEOUT(action->text(), QString("Start"), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(action->text(), QString("Start"), 30000);
     QVERIFY(searchHardware(w.get())->isEnabled());
 }
 
@@ -240,14 +279,14 @@ void TestStatus::waitingNoticeOncePerPeriod()
     QVERIFY(w);
     BusRecorder bus(w->link(), {"standard"});
     QVERIFY(sim->setMeasurementState("wait"));
-    QTRY_COMPARE_WITH_TIMEOUT(w->measurementActionObject()->text(), QString("Stop"), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(w->measurementActionObject()->text(), QString("Stop"), 30000);
     QCOMPARE(w->statusBar()->currentMessage(), kWait);
-    QTest::qWait(1000); // several more "wait" ticks
+    QVERIFY(statusTicks(w.get(), 5)); // several more "wait" ticks
     QCOMPARE(bus.texts("standard").count(kWait), 1);
     QVERIFY(sim->setMeasurementState("mea"));
-    QTRY_VERIFY_WITH_TIMEOUT(!MainWindow::bIsWaiting, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!MainWindow::bIsWaiting, 30000);
     QVERIFY(sim->setMeasurementState("wait"));
-    QTRY_COMPARE_WITH_TIMEOUT(bus.texts("standard").count(kWait), 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(bus.texts("standard").count(kWait), 2, 30000);
 }
 
 void TestStatus::lostConnectionReconnects()
@@ -257,10 +296,13 @@ void TestStatus::lostConnectionReconnects()
     QStringList captions;
     QList<bool> enabled;
     bool accessRestored = false;
-    QElapsedTimer sinceBox;
+    int probesAtBox = -1;
+    auto probes = [&] { return sim->receivedLines("udp").count("orvena2 get system access"); };
+    ButtonsAtShow atShow("Command Error");
 
     // Watches the lost-connection box: notes the reconnect button, lets the
-    // Controller grant access again after a second, then reconnects.
+    // Controller grant access again once two more probes were refused and
+    // the countdown shows, then reconnects.
     ModalAnswerer driver("QMessageBox", [&](QWidget *w, int) {
         auto *box = qobject_cast<QMessageBox *>(w);
         if (box->windowTitle() != "Command Error")
@@ -272,14 +314,14 @@ void TestStatus::lostConnectionReconnects()
         }
         if (!button)
             return false;
-        if (!sinceBox.isValid())
-            sinceBox.start();
+        if (probesAtBox < 0)
+            probesAtBox = probes();
         if (captions.isEmpty() || captions.last() != button->text()
             || enabled.last() != button->isEnabled()) {
             captions << button->text();
             enabled << button->isEnabled();
         }
-        if (!accessRestored && sinceBox.elapsed() > 1200) {
+        if (!accessRestored && captions.last().startsWith("&Reconnect (") && probes() >= probesAtBox + 2) {
             accessRestored = true;
             sim->setParam("system access", "full");
         }
@@ -306,11 +348,11 @@ void TestStatus::lostConnectionReconnects()
     QCOMPARE(code, 0);
     QCOMPARE(windows.size(), 2);
     QCOMPARE(directStart, (QList<bool>{false, true}));
-    QVERIFY(captions.size() >= 3);
-    QCOMPARE(captions.first(), QString("Reconnect (30)"));
-    QVERIFY(!enabled.first());
+    QCOMPARE(atShow.texts.filter("Reconnect"), QStringList{"Reconnect (30)"});
+    QVERIFY(!atShow.enabled.at(atShow.texts.indexOf("Reconnect (30)")));
     // Counting down while the probes are refused.
-    QVERIFY2(captions.at(1).startsWith("&Reconnect (") && !enabled.at(1),
+    QVERIFY(captions.size() >= 2);
+    QVERIFY2(captions.at(captions.size() - 2).startsWith("&Reconnect (") && !enabled.at(captions.size() - 2),
              qPrintable(captions.join(" | ")));
     QCOMPARE(captions.last(), QString("&Reconnect"));
     QVERIFY(enabled.last());

@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -532,8 +533,8 @@ void TestBodyDialog::busRequestAnsweredOnce()
     poll.start(20);
     rig.io->transmit_message("BodyAdjustmentModule", "BodyAdministrationModule", 1,
                              "OpenBodyAdjustmentDialog standard|2|calibrated");
-    QTRY_VERIFY_WITH_TIMEOUT(sawOpen, 15000);
-    QTRY_VERIFY_WITH_TIMEOUT(!rig.dlg->isVisible(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(sawOpen, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.dlg->isVisible(), 30000);
     QTest::qWait(300);
     poll.stop();
     QCOMPARE(current, 1);
@@ -555,14 +556,14 @@ void TestBodyDialog::yKeyWithNativeModifiers()
     rig.open([&] {
         rig.dlg->activateWindow();
         rig.dlg->ui.help_button->setFocus();
-        QTRY_VERIFY(rig.dlg->ui.help_button->hasFocus());
+        QTRY_VERIFY_WITH_TIMEOUT(rig.dlg->ui.help_button->hasFocus(), 30000);
         QKeyEvent shiftY(QEvent::KeyPress, Qt::Key_Y, Qt::ShiftModifier, 0, 0, 1);
         QApplication::sendEvent(rig.dlg.get(), &shiftY);
         QApplication::processEvents();
         otherState = rig.dlg->ui.body_name->hasFocus();
         QKeyEvent y(QEvent::KeyPress, Qt::Key_Y, Qt::ShiftModifier, 0, 0, 529);
         QApplication::sendEvent(rig.dlg.get(), &y);
-        QTRY_VERIFY(rig.dlg->ui.body_name->hasFocus());
+        QTRY_VERIFY_WITH_TIMEOUT(rig.dlg->ui.body_name->hasFocus(), 30000);
         state529 = rig.dlg->ui.body_name->hasFocus();
     });
     QVERIFY(!otherState);
@@ -582,19 +583,19 @@ void TestBodyDialog::onlineViewFollowsTheTrackedPose()
         checkable = rig.dlg->ui.online_checkbox->isEnabled();
         rig.dlg->ui.online_checkbox->click();
         QTRY_VERIFY_WITH_TIMEOUT(std::fabs(rig.dlg->view()->getTrackedBodyOrientation().data(1, 0) - 1.0) < 1e-3,
-                                 5000);
+                                 30000);
         r01 = rig.dlg->view()->getTrackedBodyOrientation().data(0, 1);
         r10 = rig.dlg->view()->getTrackedBodyOrientation().data(1, 0);
-        QTRY_VERIFY_WITH_TIMEOUT(rig.dlg->ui.adjust_axes_to_room_button->isEnabled(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.dlg->ui.adjust_axes_to_room_button->isEnabled(), 30000);
         roomButton = true;
         // Quality -1: the kept rotation is reset, the buttons stay.
         QVERIFY(rig.sim.setParam("sim stream body_pose b01", "untracked"));
         QTRY_VERIFY_WITH_TIMEOUT(std::fabs(rig.dlg->view()->getTrackedBodyOrientation().data(0, 0) - 1.0) < 1e-6,
-                                 5000);
+                                 30000);
         QVERIFY(rig.dlg->ui.adjust_axes_to_room_button->isEnabled());
         // Left out of the line: not tracked, the room buttons follow.
         QVERIFY(rig.sim.setParam("sim stream body_missing b01", "yes"));
-        QTRY_VERIFY_WITH_TIMEOUT(!rig.dlg->ui.adjust_axes_to_room_button->isEnabled(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.dlg->ui.adjust_axes_to_room_button->isEnabled(), 30000);
     });
     QVERIFY(checkable);
     QVERIFY(roomButton);
@@ -622,8 +623,8 @@ void TestBodyDialog::roomButtonsTakeTheTrackedPose()
         rig.dlg->ui.body_name->setCurrentIndex(0);
         rig.dlg->ui.online_checkbox->click();
         GLCanvas *view = rig.dlg->view();
-        QTRY_VERIFY_WITH_TIMEOUT(std::fabs(view->getTrackedBodyOrientation().data(0, 2) - 0.5) < 1e-3, 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(rig.dlg->ui.adjust_axes_to_room_button->isEnabled(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(std::fabs(view->getTrackedBodyOrientation().data(0, 2) - 0.5) < 1e-3, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.dlg->ui.adjust_axes_to_room_button->isEnabled(), 30000);
         const QList<QPushButton *> buttons{rig.dlg->ui.adjust_axes_to_room_button, rig.dlg->ui.pushButton_due_to_room,
                                            rig.dlg->ui.pushButton_due_to_room_0};
         for (QPushButton *b : buttons) {
@@ -646,7 +647,7 @@ void TestBodyDialog::roomButtonsTakeTheTrackedPose()
             view->setTrackedBodyOrientation(sheared);   // before the next tick of the live pose
             b->click();
         }
-        QTRY_COMPARE_WITH_TIMEOUT(answers.seen(), 3, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(answers.seen(), 3, 30000);
         titles = answers.titles();
         texts = answers.boxTexts();
         if (!(view->body()->give_my_transformation() == kept))
@@ -677,8 +678,9 @@ void TestBodyDialog::unreadableEntryGoesOfflineOnce()
         list->addItem(QStringLiteral("broken"), QStringLiteral("standard|1"));
         list->setCurrentIndex(list->count() - 1);
         loaded = rig.dlg->view()->isBodyLoaded();
-        QTRY_VERIFY_WITH_TIMEOUT(answers.seen() == 1, 5000);
-        QTest::qWait(300);   // ten ticks of the timer
+        QTRY_VERIFY_WITH_TIMEOUT(answers.seen() == 1, 30000);
+        QSignalSpy ticks(rig.dlg->trackTimer(), &QTimer::timeout);
+        QVERIFY(QTest::qWaitFor([&] { return ticks.count() >= 10; }, 30000));   // ten ticks of the timer
         online = rig.dlg->isOnline();
     });
     QCOMPARE(answers.titles(), QStringList{"[Orvenalib] Error"});

@@ -208,7 +208,7 @@ void TestBodyCalFrame::requestWhileOpenIsAnsweredAtOnce()
         WhenShown shown(rig.dlg.get(), [&] {
             QPointer<TargetLibrary> library = rig.dlg->targetLibraryTab();
             inertial.request("OpenBodyCalDialog standard b02");
-            QVERIFY(waitUntil([&] { return !inertial.received.isEmpty(); }, 5000));
+            QVERIFY(waitUntil([&] { return !inertial.received.isEmpty(); }, 30000));
             inertialWhileOpen = inertial.received;
             sameLibrary = library && library == rig.dlg->targetLibraryTab();
             body = rig.custom()->ui.comboBox_bodies->currentData().toString();

@@ -94,7 +94,7 @@ void TestBodyCalRoundTrip::calibrationButtonOpensTheDialogAndComesBack()
         return clickButtonByText(w, "Exit");
     });
     open->trigger();
-    QVERIFY(waitUntil([&] { return adminShown >= 2 && !QApplication::activeModalWidget(); }, 20000));
+    QVERIFY(waitUntil([&] { return adminShown >= 2 && !QApplication::activeModalWidget(); }, 30000));
     QCOMPARE(requested, QStringLiteral("standard b03"));
     QVERIFY(pinned);
     // The administration came back refreshed after the body calibration closed.

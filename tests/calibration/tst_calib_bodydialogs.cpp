@@ -7,14 +7,16 @@
 #include "CalTestSupport.h"
 #include "TempHome.h"
 
+#include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -48,36 +50,21 @@ QStringList withoutDateLine(QStringList log, QString *dateLine)
 const QString kRule = QStringLiteral("#") + QString(69, QLatin1Char('-'));
 
 // Answers the file dialogs and message boxes that a save opens: a file
-// dialog gets the next queued path (an empty one cancels it) once it has
-// settled, a message box its OK. Records titles and texts in order.
+// dialog gets the next queued path (an empty one cancels it), a message box
+// its OK. Records titles and texts in order.
 class ScriptedDialogs
 {
 public:
     QStringList files;
 
     ScriptedDialogs()
-        : watcher("QDialog", [this](QWidget *w, int index) {
+        : watcher("QDialog", [this](QWidget *w, int) {
               if (auto *fd = qobject_cast<QFileDialog *>(w)) {
-                  if (!settle.isValid() || settleFor != index) {
-                      settle.start();
-                      settleFor = index;
-                  }
-                  if (settle.elapsed() < 300)
-                      return false;   // let it finish reading its directory
                   const QString file = files.isEmpty() ? QString() : files.takeFirst();
-                  if (file.isEmpty()) {
+                  if (file.isEmpty())
                       fd->reject();
-                  } else if (fd->fileMode() == QFileDialog::Directory) {
-                      fd->setDirectory(file);
-                      QMetaObject::invokeMethod(fd, "accept", Qt::QueuedConnection);
-                  } else {
-                      // Typed as the operator would: the whole path into the name field.
-                      QLineEdit *name = fd->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-                      if (!name)
-                          return false;
-                      name->setText(file);
-                      QMetaObject::invokeMethod(fd, "accept", Qt::QueuedConnection);
-                  }
+                  else
+                      choose(fd, file);
                   return true;
               }
               if (qobject_cast<QMessageBox *>(w))
@@ -97,8 +84,35 @@ public:
     int count() const { return watcher.seen(); }
 
 private:
-    QElapsedTimer settle;
-    int settleFor = -1;
+    // The dialog refills its name field once it has read its folder, however
+    // long that takes, and ignores an accept while the field is empty: the
+    // choice is made again before each accept until the dialog has closed.
+    static void choose(QFileDialog *fd, const QString &file)
+    {
+        QPointer<QFileDialog> dialog(fd);
+        auto *retry = new QTimer(fd);
+        retry->setInterval(100);
+        QObject::connect(retry, &QTimer::timeout, fd, [dialog, file, retry] {
+            if (!dialog || !dialog->isVisible()) {
+                retry->deleteLater();
+                return;
+            }
+            if (QApplication::activeModalWidget() != dialog)
+                return;   // a question of the dialog's own is open
+            if (dialog->fileMode() == QFileDialog::Directory) {
+                dialog->setDirectory(file);
+            } else {
+                // Typed as the operator would: the whole path into the name field.
+                QLineEdit *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                if (!name)
+                    return;
+                name->setText(file);
+            }
+            static_cast<QDialog *>(dialog.data())->accept();   // QFileDialog::accept is protected
+        });
+        retry->start();
+    }
+
     ModalAnswerer watcher;
 };
 
@@ -814,7 +828,8 @@ void TestBodyDialogs::saveButtonsFollowSelection()
     list->clearSelection();
     ScriptedDialogs answers;
     dlg.on_pushButton_save_clicked();
-    QTest::qWait(100);
+    // A box or file dialog would have been shown and answered inside the call.
+    QVERIFY(!QApplication::activeModalWidget());
     QCOMPARE(answers.count(), 0);
 }
 

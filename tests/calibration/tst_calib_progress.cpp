@@ -42,6 +42,24 @@ bool progressDialogVisible()
     return false;
 }
 
+// The figure of each countdown as it opens: on a loaded machine a poll may
+// first see it after its first tick.
+class CountdownsShown : public QObject
+{
+public:
+    CountdownsShown() { qApp->installEventFilter(this); }
+    ~CountdownsShown() override { qApp->removeEventFilter(this); }
+    QList<int> values;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::Show && !e->spontaneous() && o->inherits("CountdownDlg"))
+            values << lcdValue(static_cast<QWidget *>(o));
+        return false;
+    }
+};
+
 } // namespace
 
 class TestCalibrationProgress : public QObject
@@ -260,15 +278,13 @@ void TestCalibrationProgress::stepPauseRun()
     QVERIFY(link.sim.setParam("cal step_pause fingertracking s02", pause2));
     QVERIFY(link.sim.setParam("sim cal first_pause fingertracking", simFirstPause));
 
-    QList<int> values;
-    ModalAnswerer watcher("CountdownDlg", [&](QWidget *w, int) {
-        values << lcdValue(w);
-        return clickButton(w, "Start now");
-    });
+    CountdownsShown shown;
+    ModalAnswerer watcher("CountdownDlg", [&](QWidget *w, int) { return clickButton(w, "Start now"); });
     Watchdog watchdog(30000);
     CalibrationProgressDlg dlg(link.io.get(), nullptr, &link.versions, true);
     QCOMPARE(dlg.update_and_execute("fingertracking"), 1);
     QVERIFY(!watchdog.fired());
+    const QList<int> values = shown.values;
     QString seen;
     for (int v : values)
         seen += QString::number(v) + QLatin1Char(' ');
@@ -322,15 +338,11 @@ void TestCalibrationProgress::newStepCountdownWhilePolling()
     QVERIFY(link.sim.setParam("cal step_pause fingertracking s01", "no"));
     QVERIFY(link.sim.setParam("cal step_pause fingertracking s02", "no"));
 
-    QList<int> values;
+    CountdownsShown shown;
     bool closedBehind = false;
-    QElapsedTimer sinceSeen;
     ModalAnswerer watcher("CountdownDlg", [&](QWidget *w, int) {
-        if (!sinceSeen.isValid()) {
-            sinceSeen.start();
-            values << lcdValue(w);
-        }
-        if (progressDialogVisible() && sinceSeen.elapsed() < 4000)
+        // Left counting while the run ends behind it, short of its own end.
+        if (progressDialogVisible() && lcdValue(w) > 1)
             return false;
         closedBehind = !progressDialogVisible();
         return clickButton(w, "Start now");
@@ -339,7 +351,7 @@ void TestCalibrationProgress::newStepCountdownWhilePolling()
     CalibrationProgressDlg dlg(link.io.get(), nullptr, &link.versions, false);
     QCOMPARE(dlg.update_and_execute("fingertracking"), 1);
     QVERIFY(!watchdog.fired());
-    QCOMPARE(values, QList<int>{5});
+    QCOMPARE(shown.values, QList<int>{5});
     QCOMPARE(watcher.seen(), 1);   // the re-entered poll shows no second countdown
     QVERIFY(closedBehind);
     QCOMPARE(text(&dlg, "label_desc"), QStringLiteral("Hand calibration is a 2 step calibration."));

@@ -179,9 +179,9 @@ void TestCalibrationWidgets::countdownDisplayAndFont()
     // Two digits do not fit: the display keeps its figure, the count runs on.
     dlg.setMessage(QString(), 11);
     QCOMPARE(overflow.count(), 1);
-    QTRY_COMPARE_WITH_TIMEOUT(dlg.remainingSeconds(), 10, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(dlg.remainingSeconds(), 10, 30000);
     QCOMPARE(overflow.count(), 2);
-    QTRY_COMPARE_WITH_TIMEOUT(dlg.remainingSeconds(), 9, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(dlg.remainingSeconds(), 9, 30000);
     QCOMPARE(lcd->intValue(), 9);
     QCOMPARE(overflow.count(), 2);
     QCOMPARE(dlg.size(), QSize(186, 180));

@@ -461,7 +461,7 @@ void TestCameraDialog::overviewWrites()
         o->horizontalSlider_displayIntensity->setValue(45);
         o->horizontalSlider_displayIntensity->setValue(50);
         QCOMPARE(o->label_displayIntensityPercent->text(), QStringLiteral("50%"));
-        QTRY_COMPARE_WITH_TIMEOUT(rig.setLines().size(), 3, 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.setLines().size(), 3, 30000);
         QTest::qWait(700);
         QCOMPARE(rig.setLines(), (QStringList{"orvena2 set camera display_intensity c01 0.500000",
                                               "orvena2 set camera display_intensity c02 0.500000",
@@ -547,10 +547,9 @@ void TestCameraDialog::modulatedFlashWithoutFlash()
         rig.page(0)->spinBox->setValue(0);
         rig.dlg->tabWidget->setCurrentIndex(0);
         rig.sim.clearLog();
+        // OK asks, if at all, before it returns.
         rig.dlg->btnOk->click();
-        if (box)
-            QTRY_COMPARE(answerer.seen(), 1);
-        QTest::qWait(100);
+        QCOMPARE(answerer.seen(), box ? 1 : 0);
         QCOMPARE(rig.dlg->isVisible(), !written);
     });
     QCOMPARE(answerer.seen(), box ? 1 : 0);
@@ -787,7 +786,7 @@ void TestCameraDialog::displayIntensityPreview()
         if (hideEarly)
             rig.dlg->tabWidget->setCurrentIndex(0);
         if (!expected.isEmpty() && expected.last().contains(QLatin1String("display_intensity")))
-            QTRY_COMPARE_WITH_TIMEOUT(rig.setLines(), expected, 8000);
+            QTRY_COMPARE_WITH_TIMEOUT(rig.setLines(), expected, 30000);
         QTest::qWait(1000);   // and nothing more after the 500 ms
         QCOMPARE(rig.setLines(), expected);
         QCOMPARE(rig.cell(0, col_displayIntensity).toInt(), 50);
@@ -1165,9 +1164,8 @@ void TestCameraDialog::allInOneDialog()
         rig.dlg->spinBox_vqb_flash_intensity->setValue(0);
         rig.dlg->checkBox_staticReflexSuppression->click();
         rig.sim.clearLog();
-        rig.dlg->btnOk->click();
-        QTRY_COMPARE(answerer.seen(), 1);
-        QTest::qWait(100);
+        rig.dlg->btnOk->click();   // asks before it returns
+        QCOMPARE(answerer.seen(), 1);
         QVERIFY(rig.dlg->isVisible());
     });
     QCOMPARE(answerer.texts().first(), QStringLiteral("Cameras have the modulated flash activated but no flash intensity.\n"

@@ -328,7 +328,7 @@ void TestCascadeCheck::addFlow()
         qInfo("Add took %lld ms", t.elapsed());
         modified = master.dlg->modified;
         refreshing = master.dlg->availableRefreshTimer.isActive();
-        QTRY_VERIFY(!master.dlg->availableRefreshTimer.isActive());
+        QTRY_VERIFY_WITH_TIMEOUT(!master.dlg->availableRefreshTimer.isActive(), 30000);
         rows = CascadeRig::column(master.dlg->ui.tableWidget_available, 1);
     });
     QVERIFY(modified);

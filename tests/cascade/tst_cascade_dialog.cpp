@@ -173,7 +173,7 @@ void TestCascadeDialog::okSendsRemovalsAdditionsWolThenBusMessage()
         QVERIFY(rig.sim.setParam("cascade scanned_slave d01", "127.0.0.5"));
         QVERIFY(rig.sim.setParam("cascade number_of_scanned_slaves", "1"));
         ui.pushButton_update->click();
-        QTRY_VERIFY(!rig.dlg->availableRefreshTimer.isActive());
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.dlg->availableRefreshTimer.isActive(), 30000);
         QCOMPARE(CascadeRig::column(ui.tableWidget_selected, 1), QStringList({"127.0.0.3", "127.0.0.5", "127.0.0.4"}));
         rig.sim.clearLog();
         ui.pushButton_ok->click();

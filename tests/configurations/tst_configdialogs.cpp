@@ -226,8 +226,9 @@ void TestConfigDialogs::selectionRules()
     selectId("Standard");
     link->sim->clearLog();
     ModalAnswerer script;
+    script.setFallback("No");   // a question would be asked, and answered, before the key returns
     QTest::keyClick(dialog, Qt::Key_Delete);
-    QTest::qWait(100);
+    QVERIFY(!QApplication::activeModalWidget());
     QVERIFY(script.titles().isEmpty());
     QVERIFY(link->sim->receivedLines().isEmpty());
 }
@@ -320,11 +321,12 @@ void TestConfigDialogs::deleteRefusedForStandardAndLocked()
     openDialog();
     link->sim->clearLog();
     ModalAnswerer script;
+    script.setFallback("No");   // a question would be asked, and answered, before the key returns
     for (const QString &id : {QStringLiteral("standard"), kLab}) {
         selectId(id);
         QTest::keyClick(dialog, Qt::Key_Delete);
     }
-    QTest::qWait(100);
+    QVERIFY(!QApplication::activeModalWidget());
     QVERIFY(script.titles().isEmpty());
     QVERIFY(link->sim->receivedLines().isEmpty());
 }

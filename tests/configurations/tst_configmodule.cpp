@@ -139,7 +139,7 @@ void TestConfigModule::parameterOfWrongTypeLeavesLinkNull()
     script.click("Command Error", "OK");
     QList<_GuiElement *> elements = module.get_gui_elements();
     QCOMPARE(elements.size(), 1);
-    QTRY_VERIFY(script.done());
+    QTRY_VERIFY_WITH_TIMEOUT(script.done(), 30000);
     QCOMPARE(script.boxTexts(), QStringList() << "no contact to Controller");
     auto *dialog = qobject_cast<ChangeConfigurationDlg *>(elements.first()->widget);
     QVERIFY(dialog);
@@ -203,7 +203,7 @@ void TestConfigModule::actionOpensDialogAndShutdownUnregisters()
     ModalAnswerer script;
     script.click("ConfigurationDialog", "Exit");
     action->trigger();
-    QTRY_VERIFY(script.done());
+    QTRY_VERIFY_WITH_TIMEOUT(script.done(), 30000);
     QVERIFY(script.unexpected().isEmpty());
     // Opening refreshes the list: count, active, and per configuration its four queries.
     const QStringList lines = link->sim->receivedLines();

@@ -201,8 +201,9 @@ void TestSystemReportDialog::writerFileHandling()
     // An empty path writes and shows nothing.
     {
         ModalAnswerer script;
+        script.setFallback("OK");   // a box would be shown, and answered, before the call returns
         QVERIFY(!writer->exportConfigurations(QString(), true, true));
-        QTest::qWait(100);
+        QVERIFY(!QApplication::activeModalWidget());
         QVERIFY(script.titles().isEmpty());
     }
     // Appended after what the file holds; the information box names the path.

@@ -1,7 +1,9 @@
 // The update module's records and start-up checks, the what's-new dialog
 // and the BIOS update page.
 #include <QAction>
+#include <QApplication>
 #include <QTextEdit>
+#include <QTimer>
 #include <QWizard>
 #include <QtTest>
 
@@ -35,6 +37,17 @@ void configure(ObxUpdateModule &m, IOManager *io, BackendVersions *v, bool obser
     m.set_param("ModuleParent", QVariant::fromValue<QWidget *>(nullptr));
     m.set_param("BackendVersions", QVariant::fromValue(v));
     m.set_param("ObserverMode", observer);
+}
+
+// Returns once the start-up checks that the module scheduled as it built its
+// elements (500 and 600 ms later) have run and every window they opened has
+// closed: a timer started now fires after theirs.
+bool startupChecksDone()
+{
+    QObject context;
+    bool fired = false;
+    QTimer::singleShot(700, &context, [&] { fired = true; });
+    return QTest::qWaitFor([&] { return fired && !QApplication::activeModalWidget(); }, 30000);
 }
 
 QString plain(NewFeatureDialog &d)
@@ -112,8 +125,7 @@ private slots:
         configure(m, link->io.get(), &versions);
         m.get_gui_elements();
         m.get_gui_elements();
-        QVERIFY(answerer.waitForSeen(2, 5000));
-        QTest::qWait(300);
+        QVERIFY(startupChecksDone());
         // The assistant (rejected), then the reminder; no address warning:
         // the link gives no address text.
         QCOMPARE(answerer.titles(), QStringList() << "Update Assistant" << "Orvena2");
@@ -132,7 +144,7 @@ private slots:
         m.get_gui_elements();
         link->io->transmit_message("UpdateModule", "Orvena2", 1, "v2.14.1");
         link->io->transmit_message("UpdateModule", "Orvena2", 1, "NotCheckForOldFrontendOrBackend");
-        QTest::qWait(900);
+        QVERIFY(startupChecksDone());
         QCOMPARE(answerer.seen(), 0);
         m.about_to_exit_module();
         m.exit_module();
@@ -160,10 +172,10 @@ private slots:
         ModalAnswerer answerer;
         answerer.setFallback("OK");
         m.get_gui_elements();
-        QTRY_VERIFY_WITH_TIMEOUT(answerer.titles().contains("Warning"), 5000);
+        QVERIFY(startupChecksDone());
         const int at = answerer.titles().indexOf("Warning");
+        QVERIFY(at >= 0);
         QVERIFY(answerer.texts().at(at).startsWith("The LUXIRA Controller's network is set to 'DHCP';\n"));
-        QTest::qWait(300);
         m.about_to_exit_module();
         m.exit_module();
         io.unregister_message_receiver("UpdateModule", nullptr);
@@ -180,7 +192,7 @@ private slots:
             configure(m, link->io.get(), &versions);
             m.get_gui_elements();
             link->io->transmit_message("UpdateModule", "Orvena2", 1, "v2.14.1");
-            QTest::qWait(900);
+            QVERIFY(startupChecksDone());
             QCOMPARE(answerer.titles(), run == 0 ? QStringList() << "New Features" : QStringList());
             m.about_to_exit_module();
             m.exit_module();
@@ -289,7 +301,7 @@ private slots:
         answerer.setFallback("OK");
         link->sim->clearLog();
         wizard.show();
-        QTRY_COMPARE_WITH_TIMEOUT(accepted.count(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(accepted.count(), 1, 30000);
         QCOMPARE(page->label_status->text(), status);
         QCOMPARE(link->sim->receivedLines().contains("orvena2 set system bios_update"), sent);
         if (status == "Verification failed!!!")

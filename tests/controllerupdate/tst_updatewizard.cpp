@@ -148,9 +148,10 @@ private slots:
                  QStringLiteral("<font color=red>Your Controller is not up-to-date</font>"));
         QCOMPARE(wiz.finishPage()->ui.lbl_currentFirmwareVersion->text(), QStringLiteral("v2.14.1"));
         QVERIFY(!wiz.button(QWizard::CancelButton)->isVisible());
-        // Closing from the finish page gives no reminder.
+        // Closing from the finish page gives no reminder (one would be shown,
+        // and answered, before the close returns).
+        answerer->setFallback("OK");
         wiz.accept();
-        QTest::qWait(100);
         QCOMPARE(answerer->seen(), 0);
     }
 
@@ -472,8 +473,9 @@ private slots:
         t->item(2, 0)->setCheckState(Qt::Unchecked);
         QVERIFY(answerer->waitForSeen(1));
         QCOMPARE(answerer->titles().value(0), QStringLiteral("Warning"));
+        // Ticked again: no warning (one would be shown before the change returns).
         t->item(2, 0)->setCheckState(Qt::Checked);
-        QTest::qWait(100);
+        QVERIFY(!QApplication::activeModalWidget());
         QCOMPARE(answerer->seen(), 1);
         answerer->answer("Yes");
         answerer->answer("OK");

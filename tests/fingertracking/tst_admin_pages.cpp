@@ -729,7 +729,7 @@ private slots:
             duringSelect = dlg.ui.pushButton_select_tl->isEnabled();
             QVERIFY(dlg.measurementTimerActive() && !dlg.trackedTimerActive());
             QCOMPARE(dlg.measurementTimerInterval(), 600);
-            QTRY_VERIFY_WITH_TIMEOUT(boxes.seen() == 1, 8000);
+            QTRY_VERIFY_WITH_TIMEOUT(boxes.seen() == 1, 30000);
             label = dlg.ui.label_targets_tl->text();
             progress = dlg.ui.progressBar_tl->value();
             QStandardItemModel *m = dlg.modelTargets_tl;
@@ -935,7 +935,7 @@ private slots:
             reset = t->currentIndex().row();
             // The page's own refresh picks up a changed list.
             QVERIFY(rig.sim.setParam("fingertracking number_of_tactile_devices", "1"));
-            QTRY_COMPARE_WITH_TIMEOUT(dlg.modelAvailableTactileDevices->rowCount(), 1, 7000);
+            QTRY_COMPARE_WITH_TIMEOUT(dlg.modelAvailableTactileDevices->rowCount(), 1, 30000);
         });
         QCOMPARE(kept, 2);
         QCOMPARE(reset, 0);

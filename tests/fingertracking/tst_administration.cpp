@@ -557,7 +557,7 @@ private slots:
             dlg.ui.toolBox->setCurrentIndex(3);
             // One picture every 400 ms: 3, 4, 1, 2, ... (the counter names the next one)
             for (int next : {4, 5, 2, 3}) {
-                QTRY_COMPARE_WITH_TIMEOUT(dlg.pictureCounter(), next, 2000);
+                QTRY_COMPARE_WITH_TIMEOUT(dlg.pictureCounter(), next, 30000);
                 const QImage now = dlg.ui.label_pic2_ftc->pixmap()->toImage();
                 for (int k = 1; k <= 4; ++k)
                     if (now == QPixmap(QString(":/res/calibration%1.png").arg(k)).toImage())

@@ -150,7 +150,7 @@ private slots:
         FingertrackingDataDisplay display(rig.io.get(), nullptr, &rig.versions, "v2.2.3");
         display.show();
         display.set_mea_started();
-        QTRY_VERIFY(display.measuring());
+        QTRY_VERIFY_WITH_TIMEOUT(display.measuring(), 30000);
         QCOMPARE(rig.lines().mid(0, 4), QStringList({"orvena2 get fingertracking available",
                                                      "orvena2 get output active chmon gl",
                                                      "orvena2 set output active chmon gl yes",
@@ -233,7 +233,7 @@ private slots:
         QVERIFY(rig.startLink(1, 21));
         FingertrackingDataDisplay display(rig.io.get(), nullptr, &rig.versions, "v2.2.3");
         display.set_mea_started();
-        QTRY_VERIFY(display.measuring());
+        QTRY_VERIFY_WITH_TIMEOUT(display.measuring(), 30000);
         const std::string line = "gl 1" + handBlock(0, 1, 3, qPrintable(pos), qPrintable(rot), qPrintable(thumb));
         QCOMPARE(display.set_ascii_data("gl", line.c_str()), 0);
         display.tick();
@@ -281,7 +281,7 @@ private slots:
         QVERIFY(rig.startLink(1, 6));
         FingertrackingDataDisplay display(rig.io.get(), nullptr, &rig.versions, "v2.2.3");
         display.set_mea_started();
-        QTRY_VERIFY(display.measuring());
+        QTRY_VERIFY_WITH_TIMEOUT(display.measuring(), 30000);
         display.set_ascii_data("gl", "gl 0");
         display.tick();
         QCOMPARE(display.ui.treeWidget->topLevelItem(0)->background(0).color(), QColor(Qt::red));

@@ -121,9 +121,9 @@ private slots:
         QVERIFY(!frame1.isNull() && !frame3.isNull());
         QCOMPARE(moving->pixmap()->toImage(), frame2);
         // One tick every 400 ms: 3, 4, 1, 2, ...
-        QTRY_COMPARE_WITH_TIMEOUT(dlg.currentPictureIndex(), 4, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(dlg.currentPictureIndex(), 4, 30000);
         QCOMPARE(moving->pixmap()->toImage(), frame3);
-        QTRY_COMPARE_WITH_TIMEOUT(dlg.currentPictureIndex(), 3, 3000);   // after 4, 1 and 2
+        QTRY_COMPARE_WITH_TIMEOUT(dlg.currentPictureIndex(), 3, 30000);   // after 4, 1 and 2
         QCOMPARE(moving->pixmap()->toImage(), frame2);
         QCOMPARE(still->pixmap()->toImage(), frame1);
     }

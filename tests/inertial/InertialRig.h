@@ -74,7 +74,7 @@ public:
         dlg->ui.comboBox_scanMode->setCurrentIndex(dlg->ui.comboBox_scanMode->findText(mode));
     }
     // Starts a scan and waits for its end.
-    bool scan(int timeoutMs = 20000)
+    bool scan(int timeoutMs = 30000)
     {
         dlg->ui.pushButton_scan->click();
         return QTest::qWaitFor([this] { return dlg->ui.pushButton_scan->isEnabled() && !dlg->scanTimer()->isActive(); },

@@ -736,12 +736,12 @@ void TestInertialDongles::scanAndMoveInTheOpenDialog()
         rig.sim.clearLog();
         ChannelComboBox *second = channelBox(rig, rowOf(rig, "D0B7"));
         second->showPopup();
-        QVERIFY(QTest::qWaitFor([&] { return second->view()->isVisible(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return second->view()->isVisible(); }, 30000));
         second->grid()->setFocus();
         second->grid()->setCurrentCell(0, 6);
         QTest::keyClick(second->grid(), Qt::Key_Return);
         QVERIFY(QTest::qWaitFor([&] { return rig.sim.param("inertial transceiver_radio_channel " + kD2) == "7"; },
-                                5000));
+                                30000));
         QCOMPARE(rig.sim.param("inertial transceiver_radio_channel " + kD2), QString("7"));
         QCOMPARE(rig.sim.param("inertial sensor_radio_channel xs MTw 'c4'"), QString("7"));
         const int d2 = rowOf(rig, "D0B7");

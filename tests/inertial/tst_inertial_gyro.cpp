@@ -71,7 +71,7 @@ public:
     bool checked(int row, int column) const { return cell(row, column)->checkState() == Qt::Checked; }
     bool running() const { return dlg->ui.pushButton_cancel->isEnabled(); }
     // Starts a calibration and waits until it is over.
-    bool calibrate(int timeoutMs = 15000)
+    bool calibrate(int timeoutMs = 30000)
     {
         dlg->ui.pushButton_calibrate->click();
         if (!running())
@@ -209,7 +209,7 @@ void TestInertialGyro::fullRunAndTakeOver()
         // A close request while the Controller calibrates is refused.
         rig.dlg->close();
         QVERIFY(rig.dlg->isVisible());
-        QVERIFY(QTest::qWaitFor([&] { return !rig.running(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return !rig.running(); }, 30000));
         QCOMPARE(rig.column(InertialCalibrationDlg::ColResidual), (QStringList{"0.0412", "0.0275"}));
         QVERIFY(rig.checked(0, InertialCalibrationDlg::ColAccept) && rig.checked(1, InertialCalibrationDlg::ColAccept));
         QCOMPARE(rig.dlg->ui.progressBar->value(), 100);
@@ -359,7 +359,7 @@ void TestInertialGyro::cancel()
     rig.open([&] {
         rig.dlg->ui.pushButton_calibrate->click();
         QVERIFY(rig.running());
-        QVERIFY(QTest::qWaitFor([&] { return rig.dlg->ui.progressBar->value() > 0; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return rig.dlg->ui.progressBar->value() > 0; }, 30000));
         if (!reply.isEmpty())
             QVERIFY(rig.sim.fault(reply));
         rig.dlg->ui.pushButton_cancel->click();
@@ -408,9 +408,9 @@ void TestInertialGyro::progressNeverFalls()
     rig.open([&] {
         rig.dlg->ui.pushButton_calibrate->click();
         values.clear();
-        QVERIFY(QTest::qWaitFor([&] { return rig.dlg->ui.progressBar->value() >= 10; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return rig.dlg->ui.progressBar->value() >= 10; }, 30000));
         QVERIFY(rig.sim.fault("error orvena2 set status progress 0.020 @ orvena2 get status progress"));
-        QVERIFY(QTest::qWaitFor([&] { return !rig.running(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return !rig.running(); }, 30000));
     });
     QVERIFY(values.size() >= 2);
     for (int i = 1; i < values.size(); ++i)
@@ -443,7 +443,7 @@ void TestInertialGyro::progressTextOnlyWhileCalibrating()
         QVERIFY(rig.sim.setParam("cal step_duration inertial_gyro s01", "600"));
         rig.dlg->ui.pushButton_calibrate->click();
         QVERIFY(rig.running());
-        QVERIFY(QTest::qWaitFor([&] { return bar->value() > 0; }, 20000));
+        QVERIFY(QTest::qWaitFor([&] { return bar->value() > 0; }, 30000));
         QCOMPARE(shownText(bar), QStringLiteral("Calibrating %1%...").arg(bar->value()));
         rig.dlg->ui.pushButton_cancel->click();
         QVERIFY(!rig.running());
@@ -467,7 +467,7 @@ void TestInertialGyro::failedStatusPollsAreRetriedThenEndTheRun()
         for (int i = 0; i < 4; ++i)
             QVERIFY(rig.sim.fault(fail));
         rig.sim.clearLog();
-        QVERIFY(QTest::qWaitFor([&] { return rig.lines().count("orvena2 get status active") >= 5; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return rig.lines().count("orvena2 get status active") >= 5; }, 30000));
         QVERIFY(rig.running());
         QStringList lines = rig.lines();
         QCOMPARE(lines.mid(0, 5), QVector<QString>(5, "orvena2 get status active").toList());
@@ -475,7 +475,7 @@ void TestInertialGyro::failedStatusPollsAreRetriedThenEndTheRun()
         // Five in a row: the run ends as failed, nothing is accepted.
         for (int i = 0; i < 5; ++i)
             QVERIFY(rig.sim.fault(fail));
-        QVERIFY(QTest::qWaitFor([&] { return !rig.running(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !rig.running(); }, 30000));
         QCOMPARE(rig.dlg->ui.progressBar->value(), 0);
         QVERIFY(rig.dlg->ui.pushButton_calibrate->isEnabled() && !rig.dlg->ui.pushButton_apply->isEnabled());
         QCOMPARE(rig.column(InertialCalibrationDlg::ColResidual), (QStringList{"", ""}));
@@ -501,14 +501,14 @@ void TestInertialGyro::warmupEndingDuringARunKeepsTheTable()
         QVERIFY(rig.sim.control("cal hold on").startsWith("ok"));
         QVERIFY(rig.sim.setParam("inertial warmup", "no"));
         QVERIFY(rig.sim.setParam("inertial warmup_status", "1.000"));
-        QVERIFY(QTest::qWaitFor([&] { return !rig.dlg->warmupTimer().isActive(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !rig.dlg->warmupTimer().isActive(); }, 30000));
         QVERIFY(!rig.dlg->ui.progressBar_warmup->isVisible());
         QVERIFY(!rig.dlg->ui.label_error->isVisible());
         QVERIFY(rig.running() && rig.dlg->ui.pushButton_cancel->isEnabled());
         QCOMPARE(rig.dlg->ui.tableWidget->rowCount(), 2);
         QCOMPARE(rig.cell(0, InertialCalibrationDlg::ColDevice)->background().color(), QColor(Qt::yellow));
         QVERIFY(rig.sim.control("cal hold off").startsWith("ok"));
-        QVERIFY(QTest::qWaitFor([&] { return !rig.running(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return !rig.running(); }, 30000));
         // The new results stay to be taken over.
         QCOMPARE(rig.column(InertialCalibrationDlg::ColResidual), (QStringList{"0.0412", "0.0275"}));
         QVERIFY(rig.dlg->ui.pushButton_apply->isEnabled());

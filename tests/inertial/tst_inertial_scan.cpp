@@ -259,12 +259,12 @@ void TestInertialScan::cancelFinishesTheChannelUnderWay()
         rig.sim.clearLog();
         rig.dlg->ui.pushButton_scan->click();
         QVERIFY(rig.dlg->ui.pushButton_cancel->isEnabled());
-        QVERIFY(QTest::qWaitFor([&] { return rig.lines().contains("orvena2 inertial scan_sensors"); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return rig.lines().contains("orvena2 inertial scan_sensors"); }, 30000));
         // A close request is refused while Cancel is enabled.
         QVERIFY(!rig.dlg->close());
         QVERIFY(rig.dlg->isVisible());
         rig.dlg->ui.pushButton_cancel->click();
-        QVERIFY(QTest::qWaitFor([&] { return rig.dlg->ui.pushButton_scan->isEnabled(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return rig.dlg->ui.pushButton_scan->isEnabled(); }, 30000));
         QStringList expected = {kDongle, kSystemQueries[0], kSystemQueries[1]};
         expected << channelLines(kRadio.arg(2), 2, {"xs MTw 'q2'"});
         QCOMPARE(rig.lines(), expected);
@@ -344,8 +344,7 @@ void TestInertialScan::dongleUnreadableLeavesTheDialogIdle()
         rig.chooseMode("default channels");
         QVERIFY(rig.sim.fault("error orvena2 err -2 \"x\" @ orvena2 get inertial transceiver d01"));
         rig.sim.clearLog();
-        rig.dlg->ui.pushButton_scan->click();
-        QTest::qWait(250);
+        rig.dlg->ui.pushButton_scan->click();   // refused before it returns: no scan timer runs
         QCOMPARE(rig.lines(), QStringList{kDongle});
         QCOMPARE(rig.dlg->ui.label_channel->text(),
                  QString("Scanning channel(s) aborted, could not get informations of dongle 1"));
@@ -371,7 +370,7 @@ void TestInertialScan::keysAndClosing()
         // F3 during the scan starts nothing.
         QTest::keyClick(rig.dlg.get(), Qt::Key_F3);
         QCOMPARE(rig.lines().count(kSystemQueries[0]), 1);
-        QVERIFY(QTest::qWaitFor([&] { return rig.lines().contains("orvena2 inertial scan_sensors"); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return rig.lines().contains("orvena2 inertial scan_sensors"); }, 30000));
         // Closing during a USB scan closes the dialog.
         QVERIFY(rig.dlg->close());
         QVERIFY(!rig.dlg->isVisible());

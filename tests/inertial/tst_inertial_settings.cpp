@@ -211,7 +211,7 @@ void TestInertialSettings::updateButtons()
         // The first refresh comes a quarter second after opening, then every two
         // seconds; on a loaded machine the first may come before this point.
         rig.mark();
-        QTRY_VERIFY_WITH_TIMEOUT(rig.lines().contains("orvena2 get inertial sensor_present " + kA2), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.lines().contains("orvena2 get inertial sensor_present " + kA2), 30000);
         QCOMPARE(d->timer_update_buttons->interval(), 2000);
         // While a name is being edited only the availability is checked.
         d->rename_armed = true;
@@ -477,7 +477,7 @@ void TestInertialSettings::simWarmupAndPulse()
     QVERIFY2(t[1] < 0.5 && t[0] < 37.0 && t[0] >= 25.0, qPrintable(QString::number(t[1])));
     QTRY_VERIFY_WITH_TIMEOUT(io->get_par_dd(t, 2, "inertial sensor_temperature %s", "xs MTw 'c4'") == 0
                                  && t[1] == 1.0,
-                             5000);
+                             30000);
     QCOMPARE(t[0], 37.0);
     // The tracking pulse takes its three forms only.
     QCOMPARE(io->set_par("tracking pulse inertial_sensor %s", "xs MTw 'c4'"), 0);
@@ -676,8 +676,8 @@ void TestInertialSettings::renameFromTable()
         QTest::keyClicks(editor, "Headset");
         QVERIFY(rig.linesStartingWith("orvena2 set body desc").isEmpty());
         QTest::keyClick(editor, Qt::Key_Return);
-        QTRY_COMPARE(rig.linesStartingWith("orvena2 set body desc"),
-                 QStringList{"orvena2 set body desc standard b02 \"Headset\""});
+        QTRY_COMPARE_WITH_TIMEOUT(rig.linesStartingWith("orvena2 set body desc"),
+                                  QStringList{"orvena2 set body desc standard b02 \"Headset\""}, 30000);
         QVERIFY(!d->rename_armed);
         // A rebuild's own changes of the cells send nothing.
         d->update_table();
@@ -702,7 +702,7 @@ void TestInertialSettings::renameRefusesQuotes()
             QVERIFY(editor);
             editor->setText(bad);
             QTest::keyClick(editor, Qt::Key_Return);
-            QTRY_VERIFY(!editorOf(t));
+            QTRY_VERIFY_WITH_TIMEOUT(!editorOf(t), 30000);
         }
         QVERIFY(rig.linesStartingWith("orvena2 set body desc").isEmpty());
         QCOMPARE(rig.eventTexts().count("Error: Unable to set body description standard b02"), 3);
@@ -1044,7 +1044,7 @@ void TestInertialSettings::calibrationButton()
             }
         });
         poll.start(20);
-        QVERIFY(QTest::qWaitFor([&] { return reopened && !rig.dlg->isVisible(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return reopened && !rig.dlg->isVisible(); }, 30000));
         rig.io->unregister_message_receiver("BodyCalModule", &bodyCal);
     } else {
         QVERIFY(stayedOpen);

@@ -31,11 +31,11 @@ QString cellText(const ChannelComboBox &box, int row, int column)
 void pickInGrid(ChannelComboBox &box, int row, int column, Qt::Key key)
 {
     box.showPopup();
-    QVERIFY(QTest::qWaitFor([&] { return box.view()->isVisible(); }, 10000));
+    QVERIFY(QTest::qWaitFor([&] { return box.view()->isVisible(); }, 30000));
     box.grid()->setFocus();
     box.grid()->setCurrentCell(row, column);
     QTest::keyClick(box.grid(), key);
-    QVERIFY(QTest::qWaitFor([&] { return !box.view()->isVisible(); }, 10000));
+    QVERIFY(QTest::qWaitFor([&] { return !box.view()->isVisible(); }, 30000));
     // The popup's focus leaves the grid as it closes; make sure the box sees it.
     if (box.grid()->hasFocus()) {
         QFocusEvent out(QEvent::FocusOut, Qt::PopupFocusReason);
@@ -451,7 +451,7 @@ void TestInertialWidgets::statusBarProgressWaitsForAPendingCommand()
     QCOMPARE(rig.lines(), QStringList{"orvena2 inertial scan_sensors"});
     QCOMPARE(rig.bar->progressBar()->value(), 25);
     // The command has returned: the next tick reads the progress.
-    QTRY_COMPARE_WITH_TIMEOUT(rig.bar->progressBar()->value(), 75, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.bar->progressBar()->value(), 75, 30000);
     QVERIFY(isOrderedSubsequence(rig.lines(), QStringList{"orvena2 inertial scan_sensors"} << kAvailability
                                                                                           << "orvena2 get inertial warmup_status"));
 }
@@ -479,10 +479,10 @@ void TestInertialWidgets::statusBarButtonFollowsTheController()
     QVERIFY(!rig.bar->progressTimer()->isActive());
     // A run started elsewhere shows up at the next status tick (every second).
     QVERIFY(rig.sim.setParam("inertial warmup", "yes"));
-    QVERIFY(QTest::qWaitFor([&] { return rig.buttonText() == "Warmup stop"; }, 10000));
+    QVERIFY(QTest::qWaitFor([&] { return rig.buttonText() == "Warmup stop"; }, 30000));
     QCOMPARE(rig.bar->progressBar()->format(), QString("Warmup is running %p%..."));
     QVERIFY(rig.sim.setParam("inertial warmup", "no"));
-    QVERIFY(QTest::qWaitFor([&] { return rig.buttonText() == "Warmup start"; }, 10000));
+    QVERIFY(QTest::qWaitFor([&] { return rig.buttonText() == "Warmup start"; }, 30000));
     QCOMPARE(rig.bar->progressBar()->format(), QString());
 }
 
@@ -597,12 +597,12 @@ void TestInertialWidgets::settingsForm()
                                                         {Qt::Key_F, ui.doubleSpinBox_frequency}};
     for (const auto &m : mnemonics) {
         QTest::keyClick(&dialog, m.first, Qt::AltModifier);
-        QTRY_COMPARE(QApplication::focusWidget(), m.second);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), m.second, 30000);
     }
     QCOMPARE(ui.label_numBodies->buddy(), ui.spinBox_numBodies);
     ui.toolBox->setCurrentIndex(1);
     QTest::keyClick(&dialog, Qt::Key_N, Qt::AltModifier);
-    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(ui.spinBox_numBodies));
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget *>(ui.spinBox_numBodies), 30000);
 
     // Tab order: each listed widget's next listed widget in the focus chain.
     const QList<QWidget *> order = {ui.pushButton_addSensor, ui.comboBox_mode, ui.doubleSpinBox_frequency,
@@ -648,10 +648,8 @@ void TestInertialWidgets::simKeepsSensorsAndBodiesInStep()
     // The warm-up rises on the sim's clock and ends by itself.
     QVERIFY(rig.sim.setClockScale(2000));
     QCOMPARE(io->set_par("inertial warmup yes"), 0);
-    QTest::qWait(60);
     double fraction = 0;
-    QCOMPARE(io->get_par_d(&fraction, "inertial warmup_status"), 0);
-    QCOMPARE(fraction, 1.0);
+    QTRY_VERIFY_WITH_TIMEOUT(io->get_par_d(&fraction, "inertial warmup_status") == 0 && fraction == 1.0, 30000);
     bool on = true;
     QCOMPARE(io->get_par_yn(&on, "inertial warmup"), 0);
     QVERIFY(!on);

@@ -143,9 +143,10 @@ public:
     }
 };
 
-// Processes events until `condition` holds or `ms` have passed.
+// Processes events until `condition` holds or `ms` have passed (a guard for
+// a slow machine).
 template <typename F>
-bool waitFor(F condition, int ms = 10000)
+bool waitFor(F condition, int ms = 30000)
 {
     QDeadlineTimer deadline(ms);
     while (!condition()) {

@@ -234,9 +234,10 @@ void TestMonitorAreas::measurementStopInEditMode()
         QCOMPARE(answerer.titles().first(), QStringLiteral("Orvena2"));
         QCOMPARE(answerer.texts().first(), QStringLiteral("Static reflex suppression is changed. \nSave changes?"));
     }
-    QTest::qWait(50);
+    // The stop reaches the window through the event loop: edit mode ends,
+    // after the question if there is one.
+    QTRY_VERIFY_WITH_TIMEOUT(!master->get_edit_mode(), 30000);
     QCOMPARE(answerer.seen(), answer.isEmpty() ? 0 : 1);
-    QVERIFY(!master->get_edit_mode());
     QVERIFY(!master->menu_entry(QStringLiteral("Edit reflex suppression areas"))->isChecked());
     QVERIFY(!master->menu_entry(QStringLiteral("Help"))->isVisible());
     QCOMPARE(m.linesStartingWith(QStringLiteral("orvena2 set camera number_of_areas c01")).size(), written ? 1 : 0);

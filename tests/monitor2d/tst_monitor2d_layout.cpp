@@ -456,7 +456,7 @@ void TestMonitorLayout::mostActiveRanking()
     // Every 4 s while its dock is visible the ranking is reported.
     m.window->show();
     master->getDockWidgetMostActive()->show();
-    QVERIFY(waitFor([&] { return !m.busTexts(m.mainWindow, QStringLiteral("Monitor2dMostActive")).isEmpty(); }, 12000));
+    QVERIFY(waitFor([&] { return !m.busTexts(m.mainWindow, QStringLiteral("Monitor2dMostActive")).isEmpty(); }, 30000));
     QCOMPARE(m.busTexts(m.mainWindow, QStringLiteral("Monitor2dMostActive")).first(),
              QStringLiteral("Monitor2dMostActive 1,4,2,0,3"));
     QVERIFY(m.stopMeasurement());

@@ -412,7 +412,7 @@ void TestNavrodDialog::radioDeviceSwitchedOnAppears()
     QVERIFY(rig.open(1, 12, kPorts));
     QCOMPARE(rig.sim.control("navrod radio_on 0x1915 0x0201 4711"), QString("ok"));
     QTableWidget *available = rig.ui()->tablewidget_availableNavrods;
-    QTRY_VERIFY_WITH_TIMEOUT(availableRowOf(available, "04711") >= 0, 1500);
+    QTRY_VERIFY_WITH_TIMEOUT(availableRowOf(available, "04711") >= 0, 30000);
     QCOMPARE(available->rowCount(), 3);
     rig.dlg->reject();
 }

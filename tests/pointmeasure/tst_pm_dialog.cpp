@@ -141,7 +141,7 @@ void TestPmDialog::measureWithTheSimHoldingTheTool()
         pm.ui().pushButton_save->click();
         QVERIFY(QFile::exists(dir.filePath("points.txt")));
         QVERIFY(!pm.ui().pushButton_save->isEnabled());
-        QTest::qWait(300);
+        QVERIFY(frames.waitFor(10));   // the frames that follow change nothing
         QVERIFY(!pm.ui().pushButton_save->isEnabled());
         pm.dlg->tableList().at(0)->tableWidget_data->setCurrentCell(0, 0);
         pm.ui().pushButton_add->click();
@@ -155,12 +155,14 @@ void TestPmDialog::interruptedHoldGivesNoPoint()
     QVERIFY(pm.start(14, streamParams(4.0), 4.0));
     pm.run([&] {
         QVERIFY(streamOn(pm));
+        HoldFrames frames(pm.rig.io.get());
+        QVERIFY(frames.isRegistered());
         pm.ui().pushButton_start->click();
         QVERIFY(waitUntil([&] { return pm.ui().progressBar->value() > 0; }, 30000));
         QCOMPARE(pm.rig.sim.control("mt hold release b01"), QString("ok"));
         QVERIFY(waitUntil([&] { return !pm.ui().label_interupt->text().isEmpty(); }, 30000));
         QCOMPARE(pm.ui().progressBar->value(), 0);
-        QTest::qWait(300);
+        QVERIFY(frames.waitFor(10));   // the rest of the stream gives no point either
         QCOMPARE(pm.points(0), QStringList());
     });
 }

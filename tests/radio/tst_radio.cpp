@@ -280,15 +280,21 @@ void TestRadio::busyDialogEnds()
     EndlessProgressDlg busy(rig.io.get(), &rig.mainWindow);
     QCOMPARE(busy.windowTitle(), QStringLiteral("Orvena2"));
     QCOMPARE(busy.ui.label_desc->text(), QStringLiteral("changing channel number"));
-    QElapsedTimer t;
-    t.start();
-    if (how != "minus")
-        QTimer::singleShot(how == "fail" ? 1800 : 700, &busy, [&] { QTest::keyClick(&busy, Qt::Key_Escape); });
-    QCOMPARE(busy.update_and_exec(), result);
-    if (how == "minus") {
-        QVERIFY(t.elapsed() < 900);
-        QCOMPARE(rig.lines(), QStringList({"orvena2 get bexwpan radio_channel"}));
+    QTimer escape;
+    if (how != "minus") {
+        // Escape after a poll, or once the three failing polls were reported.
+        const int errors = how == "fail" ? 3 : 0;
+        QObject::connect(&escape, &QTimer::timeout, &busy, [&, errors] {
+            if (busy.isVisible() && rig.lines().size() >= 1 && rig.events.texts().size() >= errors) {
+                escape.stop();
+                QTest::keyClick(&busy, Qt::Key_Escape);
+            }
+        });
+        escape.start(20);
     }
+    QCOMPARE(busy.update_and_exec(), result);
+    if (how == "minus")   // ended by the first poll: no second one
+        QCOMPARE(rig.lines(), QStringList({"orvena2 get bexwpan radio_channel"}));
     if (how == "fail")
         QCOMPARE(rig.events.texts(), QStringList({"Error: Unable to get channel number", "Error: Unable to get channel number", "Error: Unable to get channel number"}));
 }

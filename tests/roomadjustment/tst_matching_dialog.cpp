@@ -72,6 +72,18 @@ bool measureTip(MatchingRig &rig, AbcMatchingDialog *d, const QString &tip, cons
     return false;
 }
 
+// Waits until the dialog has analysed `n` more of the tool's lines (the rig
+// hands each line on before it counts the next), then lets the calls they
+// queued for the GUI run: the stand-in's frames are the clock here.
+bool framesPass(MatchingRig &rig, int n)
+{
+    const int from = rig.forward.linesOf("6dmt2").size();
+    if (!QTest::qWaitFor([&] { return rig.forward.linesOf("6dmt2").size() > from + n; }, 30000))
+        return false;
+    QCoreApplication::processEvents();
+    return true;
+}
+
 // Measures the tips in turn, each adding a row to the measured points.
 bool measureTips(MatchingRig &rig, AbcMatchingDialog *d, const QStringList &tips)
 {
@@ -167,7 +179,7 @@ void TestMatchingDialog::measurementAppendsMean()
         AbcMatchingDialog *d = rig.dlg.get();
         QPushButton *measure = child<QPushButton>(d, "w_measureButton");
         // The tool is tracked: the lamp turns green.
-        QTRY_VERIFY(lampIsGreen(d));
+        QTRY_VERIFY_WITH_TIMEOUT(lampIsGreen(d), 30000);
         QVERIFY(measure->isEnabled());
         HoldFrames frames(rig.io.get());
         QVERIFY(frames.isRegistered());
@@ -193,7 +205,7 @@ void TestMatchingDialog::measurementAppendsMean()
         QCOMPARE(cellText(table, 0, 0), QString::number(p.x, 'f', 2));
         QCOMPARE(child<QProgressBar>(d, "progressBar")->value(), 0);
         // The measurement is over: no second point arrives.
-        QTest::qWait(300);
+        QVERIFY(framesPass(rig, 30));
         QCOMPARE(table->rowCount(), 1);
         QVERIFY(child<QPushButton>(d, "pushButton_clearMeaPoints")->isEnabled());
         QCOMPARE(child<QTextEdit>(d, "w_trafoText")->toPlainText(),
@@ -209,7 +221,7 @@ void TestMatchingDialog::noiseAboveTolerance()
     QVERIFY(rig.control("tool noise 1 3"));
     rig.open([&] {
         AbcMatchingDialog *d = rig.dlg.get();
-        QTRY_VERIFY(child<QPushButton>(d, "w_measureButton")->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(child<QPushButton>(d, "w_measureButton")->isEnabled(), 30000);
         QTest::mouseClick(child<QPushButton>(d, "w_measureButton"), Qt::LeftButton);
         QTextEdit *text = child<QTextEdit>(d, "w_trafoText");
         QTRY_VERIFY_WITH_TIMEOUT(text->toPlainText().startsWith(QStringLiteral("Measurement failed :")), 30000);
@@ -232,7 +244,7 @@ void TestMatchingDialog::trackingLostEarly()
     QVERIFY2(rig.start({{"measurementtool measurement_duration b01", "30"}}), qPrintable(rig.error));
     rig.open([&] {
         AbcMatchingDialog *d = rig.dlg.get();
-        QTRY_VERIFY(child<QPushButton>(d, "w_measureButton")->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(child<QPushButton>(d, "w_measureButton")->isEnabled(), 30000);
         QTest::mouseClick(child<QPushButton>(d, "w_measureButton"), Qt::LeftButton);
         QProgressBar *bar = child<QProgressBar>(d, "progressBar");
         QCOMPARE(bar->maximum(), 3000);
@@ -241,10 +253,10 @@ void TestMatchingDialog::trackingLostEarly()
         QTextEdit *text = child<QTextEdit>(d, "w_trafoText");
         QTRY_COMPARE_WITH_TIMEOUT(text->toPlainText(),
                                   QStringLiteral("Measurement failed :\nTip moved too much during measurement"), 30000);
-        QTRY_COMPARE(bar->value(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(bar->value(), 0, 30000);
         QCOMPARE(child<QTableWidget>(d, "tableWidget_measuredPoints")->rowCount(), 0);
         // Lost: the lamp turns red and measuring is off.
-        QTRY_VERIFY(!child<QPushButton>(d, "w_measureButton")->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(!child<QPushButton>(d, "w_measureButton")->isEnabled(), 30000);
     });
 }
 
@@ -279,23 +291,23 @@ void TestMatchingDialog::heldButtonStartsOnce()
         QVERIFY(rig.control("tool button 1 1 yes"));
         QTRY_COMPARE_WITH_TIMEOUT(rig.starts(), 1, 30000);
         QTRY_COMPARE_WITH_TIMEOUT(child<QTableWidget>(d, "tableWidget_measuredPoints")->rowCount(), 1, 30000);
-        QTest::qWait(400);   // many lines with the button still held
+        QVERIFY(framesPass(rig, 40));   // many lines with the button still held
         QCOMPARE(rig.starts(), 1);
         QVERIFY(rig.control("tool button 1 1 no"));
-        QTest::qWait(100);
+        QVERIFY(framesPass(rig, 10));
         QCOMPARE(rig.starts(), 1);
         // A device button starts the next one, once.
         QCOMPARE(rig.io->set_par("output active chmon 6df2 yes"), 0);
         QVERIFY(rig.control("navrod button 1 2 yes"));
         QTRY_COMPARE_WITH_TIMEOUT(rig.starts(), 2, 30000);
         QTRY_COMPARE_WITH_TIMEOUT(child<QTableWidget>(d, "tableWidget_measuredPoints")->rowCount(), 2, 30000);
-        QTest::qWait(300);
+        QVERIFY(framesPass(rig, 30));
         QCOMPARE(rig.starts(), 2);
         QVERIFY(rig.control("navrod button 1 2 no"));
     });
     // Closed: a press starts nothing.
     QVERIFY(rig.control("tool button 1 1 yes"));
-    QTest::qWait(300);
+    QVERIFY(framesPass(rig, 30));
     QCOMPARE(rig.starts(), 2);
     QVERIFY(rig.control("tool button 1 1 no"));
 }
@@ -325,11 +337,11 @@ void TestMatchingDialog::matchAndApply()
         AbcMatchingDialog *d = rig.dlg.get();
         answers.answerFile(file.fileName());
         QTest::mouseClick(child<QPushButton>(d, "w_loadButton"), Qt::LeftButton);
-        QTRY_COMPARE(int(d->getRPCount()), 4);
+        QTRY_COMPARE_WITH_TIMEOUT(int(d->getRPCount()), 4, 30000);
         QVERIFY(measureTips(rig, d, measured));
         QCOMPARE(child<QTableWidget>(d, "tableWidget_measuredPoints")->rowCount(), 4);
         QPushButton *ok = child<QPushButton>(d, "w_applyButton");
-        QTRY_VERIFY2(ok->isEnabled(), qPrintable(child<QTextEdit>(d, "w_trafoText")->toPlainText()));
+        QTRY_VERIFY2_WITH_TIMEOUT(ok->isEnabled(), qPrintable(child<QTextEdit>(d, "w_trafoText")->toPlainText()), 30000);
         const QString report = child<QTextEdit>(d, "w_trafoText")->toPlainText();
         // Zero may come out as -0.00 from the fit.
         QVERIFY2(report.contains(QRegularExpression(QStringLiteral(
@@ -339,9 +351,10 @@ void TestMatchingDialog::matchAndApply()
         QVERIFY(report.contains(QStringLiteral("\n Point 4 -> 3 : (50.00, 50.00, 80.00) ; distance to reference point = 0.00\n")));
         // Order preserved: the measured order does not fit.
         child<QCheckBox>(d, "w_orderCheckBox")->setChecked(true);
-        QTRY_VERIFY(!child<QTextEdit>(d, "w_trafoText")->toPlainText().contains("distance to reference point = 0.00\n"));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !child<QTextEdit>(d, "w_trafoText")->toPlainText().contains("distance to reference point = 0.00\n"), 30000);
         child<QCheckBox>(d, "w_orderCheckBox")->setChecked(false);
-        QTRY_VERIFY(ok->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(ok->isEnabled(), 30000);
         QTest::mouseClick(ok, Qt::LeftButton);
     });
     QCOMPARE(result, int(QDialog::Accepted));
@@ -382,7 +395,7 @@ void TestMatchingDialog::largeSearchOffTheGuiThread()
         AbcMatchingDialog *d = rig.dlg.get();
         answers.answerFile(f.fileName());
         QTest::mouseClick(child<QPushButton>(d, "w_loadButton"), Qt::LeftButton);
-        QTRY_COMPARE(int(d->getRPCount()), 7);
+        QTRY_COMPARE_WITH_TIMEOUT(int(d->getRPCount()), 7, 30000);
         QVERIFY(measureTips(rig, d, tips));
         QPushButton *ok = child<QPushButton>(d, "w_applyButton");
         QTextEdit *text = child<QTextEdit>(d, "w_trafoText");
@@ -479,21 +492,21 @@ void TestMatchingDialog::filesThroughDialogs()
 
         answers.answerFile(dir + "/header.txt");
         QTest::mouseClick(child<QPushButton>(d, "w_loadButton"), Qt::LeftButton);
-        QTRY_COMPARE(refs->rowCount(), 3);
+        QTRY_COMPARE_WITH_TIMEOUT(refs->rowCount(), 3, 30000);
         QCOMPARE(rowText(refs, 1), QStringLiteral("100.00 0.00 0.00"));
         QCOMPARE(int(d->getRPCount()), 3);
 
         answers.answerFile(dir + "/hello.txt");
         answers.answer(QStringLiteral("OK"));
         QTest::mouseClick(child<QPushButton>(d, "w_loadButton"), Qt::LeftButton);
-        QTRY_VERIFY(answers.texts().contains(QStringLiteral("Unknown format !")));
+        QTRY_VERIFY_WITH_TIMEOUT(answers.texts().contains(QStringLiteral("Unknown format !")), 30000);
         QVERIFY(answers.titles().contains(QStringLiteral("Error loading file")));
         QCOMPARE(refs->rowCount(), 3);
 
         refs->item(0, 0)->setText(QStringLiteral("1.5"));
         answers.answerFile(QStringLiteral(" ") + dir + "/saved ");
         QTest::mouseClick(child<QPushButton>(d, "pushButton_save"), Qt::LeftButton);
-        QTRY_VERIFY(QFile::exists(dir + "/saved.txt"));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(dir + "/saved.txt"), 30000);
         QFile saved(dir + "/saved.txt");
         QVERIFY(saved.open(QIODevice::ReadOnly));
         QCOMPARE(saved.readAll(), QByteArray("1 1.50 0.00 0.00\n2 100.00 0.00 0.00\n3 0.00 100.00 0.00\n"));
@@ -505,7 +518,7 @@ void TestMatchingDialog::filesThroughDialogs()
         answers.answer(QStringLiteral("OK"));
         QTest::mouseClick(child<QPushButton>(d, "pushButton_save"), Qt::LeftButton);
         const QString prefix = "Unable to save '" + dir + "/taken.txt': ";
-        QTRY_VERIFY(!answers.texts().filter(prefix).isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!answers.texts().filter(prefix).isEmpty(), 30000);
         QVERIFY(answers.texts().filter(prefix).first().size() > prefix.size());
     });
 }
@@ -518,11 +531,15 @@ void TestMatchingDialog::linesFromAnotherThread()
     QVERIFY2(rig.start({{"measurementtool measurement_duration b01", "1.0"}}), qPrintable(rig.error));
     rig.open([&] {
         AbcMatchingDialog *d = rig.dlg.get();
-        QTRY_VERIFY(child<QPushButton>(d, "w_measureButton")->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(child<QPushButton>(d, "w_measureButton")->isEnabled(), 30000);
         QTest::mouseClick(child<QPushButton>(d, "w_measureButton"), Qt::LeftButton);   // reads duration and tolerance
         char reply[IOManager::kReplySize] = "";
-        rig.io->execute_cmd(reply, "orvena2 tracking stop");   // from here on only this thread's lines
-        QTest::qWait(100);
+        rig.io->execute_cmd(reply, "orvena2 tracking stop");
+        // From here on only this thread's lines: the stand-in's lines still
+        // on their way no longer reach the dialog (the link refuses the
+        // change while it hands out a line).
+        for (const char *k : MatchingRig::kKeys)
+            QVERIFY(QTest::qWaitFor([&] { return rig.io->unregister_request(k, &rig.forward) == 0; }, 30000));
         std::atomic<bool> stop{false};
         std::thread feeder([&] {
             double t = 1000.0;
@@ -548,7 +565,7 @@ void TestMatchingDialog::linesFromAnotherThread()
             refs->item(refs->rowCount() - 1, 0)->setText(QString::number(i));
             QTest::qWait(5);
         }
-        QTRY_VERIFY_WITH_TIMEOUT(d->getMPCount() >= 3, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(d->getMPCount() >= 3, 30000);
         stop = true;
         feeder.join();
         QTest::qWait(50);

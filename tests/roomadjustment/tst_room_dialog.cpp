@@ -228,8 +228,8 @@ void TestRoomDialog::unappliedEditAsks()
         answers.answer(QStringLiteral("Yes"));
         QTest::mouseClick(child<QPushButton>(rig.dlg.get(), "btn_cancel"), Qt::LeftButton);
     });
-    // Asked on Escape and on Cancel (a slow run may record one box twice).
-    QVERIFY(answers.texts().filter("Discard changes?").size() >= 2);
+    // Asked on Escape and on Cancel: one box each.
+    QCOMPARE(answers.texts().filter("Discard changes?").size(), 2);
     QCOMPARE(rig.writes(), (QStringList{"orvena2 tracking start", "orvena2 tracking stop"}));
 }
 
@@ -451,7 +451,7 @@ void TestRoomDialog::matchingSetsNeutralAndRestores()
         rig.sim.clearLog();
         AbcMatchingDialog *matching = rig.dlg->fineTab()->matchingDialog();
         QTimer::singleShot(0, [&] {
-            QTRY_VERIFY(matching->isVisible());
+            QTRY_VERIFY_WITH_TIMEOUT(matching->isVisible(), 30000);
             during = rig.writes();
             matching->reject();
         });
@@ -478,7 +478,7 @@ void TestRoomDialog::matchingSetsNeutralAndRestores()
         old.sim.clearLog();
         AbcMatchingDialog *matching = old.dlg->fineTab()->matchingDialog();
         QTimer::singleShot(0, [&] {
-            QTRY_VERIFY(matching->isVisible());
+            QTRY_VERIFY_WITH_TIMEOUT(matching->isVisible(), 30000);
             matching->reject();
         });
         old.dlg->fineTab()->on_w_bodyMatchingButton_clicked();

@@ -155,8 +155,9 @@ void TestRoomCalProgress::runWithCameraBoxes()
     // Two seconds of calibration, then one of calculation, in real time.
     Progress p;
     QVERIFY(p.start(1, 12, {{"cal step_duration room s01", "2.0"}, {"sim cal calc_duration room", "1.0"}}));
-    bool sawLag = false;
+    bool sawLag = false, held = false, released = false;
     QString remaining;
+    const QRegularExpression progressPoll("^orvena2 get status progress$");
     ModalAnswerer watch("CalibrationProgressDlg", [&](QWidget *, int) {
         const auto &boxes = p.dlg->cameraBoxes();
         // c01 is done while c04 still lags behind.
@@ -165,6 +166,12 @@ void TestRoomCalProgress::runWithCameraBoxes()
             sawLag = true;
         if (remaining.isEmpty())
             remaining = p.label("label_remaining_time")->text();
+        // The run stands still there until it was polled 24 times, however
+        // slowly a loaded machine polls.
+        if (sawLag && !held)
+            held = p.rig.sim.control("cal hold on").startsWith("ok");
+        if (held && !released && p.rig.lines().filter(progressPoll).size() >= 24)
+            released = p.rig.sim.control("cal hold off").startsWith("ok");
         return false;
     });
     QElapsedTimer timer;
@@ -172,6 +179,7 @@ void TestRoomCalProgress::runWithCameraBoxes()
     QCOMPARE(p.dlg->update_and_execute("room"), 1);
     QVERIFY(timer.elapsed() >= 2500);
     QVERIFY(sawLag);
+    QVERIFY(released);
     QVERIFY2(QRegularExpression("^remaining time: \\d seconds$").match(remaining).hasMatch(), qPrintable(remaining));
     QCOMPARE(p.label("label_info")->text(), QStringLiteral("calculating..."));
     QVERIFY(!p.dlg->statusTimerActive());
@@ -183,7 +191,7 @@ void TestRoomCalProgress::runWithCameraBoxes()
     // The boxes are refreshed on every third poll.
     const int polls = lines.filter(QRegularExpression("^orvena2 get status progress$")).size();
     const int refreshes = lines.filter("orvena2 get status camera_progress c01").size();
-    QVERIFY2(polls >= 9 && qAbs(refreshes - polls / 3) <= 1, qPrintable(QString("%1 %2").arg(polls).arg(refreshes)));
+    QVERIFY2(polls >= 24 && qAbs(refreshes - polls / 3) <= 1, qPrintable(QString("%1 %2").arg(polls).arg(refreshes)));
     QVERIFY(!lines.contains("orvena2 tracking stop"));   // nothing ran before
 }
 
@@ -215,7 +223,8 @@ void TestRoomCalProgress::stallWarning()
     // Measured from the call: the poll starts right after the first queries.
     timer.start();
     QCOMPARE(p.dlg->update_and_execute("room"), 1);
-    QVERIFY2(shownAfter >= 5300 && shownAfter < 8000, qPrintable(QString::number(shownAfter)));
+    // Well short of twice the wait: a loaded machine shows it late.
+    QVERIFY2(shownAfter >= 5300 && shownAfter < 10000, qPrintable(QString::number(shownAfter)));
     QVERIFY(clearedOnProgress);
     QVERIFY(!p.dlg->warningTimerActive());
 }

@@ -107,7 +107,7 @@ private:
     {
         return QTest::qWaitFor(
             [&] { return (on ? io_->register_request("fr", this) : io_->unregister_request("fr", this)) == 0; },
-            10000);
+            30000);
     }
 
     IOManager *io_;

@@ -84,8 +84,9 @@ public:
         QString text;
     };
     QList<Seen> windows() const { return windows_; }
-    // Processes events until `count` boxes were seen or the time is up.
-    bool waitForSeen(int count, int timeoutMs = 10000);
+    // Processes events until `count` boxes were seen or the time is up (a
+    // guard for a slow machine, not a limit on the code).
+    bool waitForSeen(int count, int timeoutMs = 30000);
     void clear();
 
     // Types a name into a non-native file dialog and accepts it, retrying

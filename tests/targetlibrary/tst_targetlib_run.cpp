@@ -87,9 +87,9 @@ void TestTargetLibRun::runReportsFoundTargets()
     // The run polls every 600 ms; the tracked refresh (603 ms) waits for its end.
     QVERIFY(runTimer->isActive() && !statusTimer->isActive());
     QCOMPARE(runTimer->interval(), 600);
-    QVERIFY(boxes.waitForSeen(1, 15000));
+    QVERIFY(boxes.waitForSeen(1));
     QVERIFY(!runTimer->isActive());
-    QTRY_VERIFY(statusTimer->isActive());
+    QTRY_VERIFY_WITH_TIMEOUT(statusTimer->isActive(), 30000);
     QCOMPARE(statusTimer->interval(), 603);
     QCOMPARE(boxes.boxTexts(), QStringList{text});
     QCOMPARE(page->foundCount(), found.isEmpty() ? 0 : found.count(' ') + (found.contains("t05") ? 0 : 1));
@@ -120,7 +120,7 @@ void TestTargetLibRun::cancel()
     ModalAnswerer boxes;
     boxes.answer(QStringLiteral("OK"));
     rig.button("pushButton_calibrate")->click();
-    QTRY_VERIFY_WITH_TIMEOUT(rig.progress()->value() > 0 || page->foundCount() == 2, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(rig.progress()->value() > 0 || page->foundCount() == 2, 30000);
     QCOMPARE(rig.sim.control("cal state"), QStringLiteral("ok step 1"));
     rig.frame.calls.clear();
     rig.button("pushButton_cancel")->click();
@@ -132,9 +132,14 @@ void TestTargetLibRun::cancel()
     QCOMPARE(rig.frame.calls, (QStringList{"exit 1", "tabs 0 1", "start"}));
     QCOMPARE(rig.progress()->value(), 0);
     QVERIFY(!rig.button("pushButton_cancel")->isEnabled());
-    // No poll after the cancel.
+    // No poll after the cancel, while the tracked refresh (603 ms) ticks twice.
+    QTimer *runTimer = page->findChild<QTimer *>(QStringLiteral("runTimer"));
+    QTimer *statusTimer = page->findChild<QTimer *>(QStringLiteral("statusTimer"));
+    QVERIFY(runTimer && statusTimer);
+    QVERIFY(!runTimer->isActive());
     rig.sim.clearLog();
-    QTest::qWait(700);
+    QSignalSpy ticks(statusTimer, &QTimer::timeout);
+    QVERIFY(QTest::qWaitFor([&] { return ticks.count() >= 2; }, 30000));
     QVERIFY(rig.lines().filter(QStringLiteral("step_active")).isEmpty());
     rig.frame.hide();
 }

@@ -57,7 +57,7 @@ public:
         poll.start(5);
         QElapsedTimer t;
         t.start();
-        while (!shown && t.elapsed() < 5000)
+        while (!shown && t.elapsed() < 30000)
             QTest::qWait(10);
         return shown;
     }
