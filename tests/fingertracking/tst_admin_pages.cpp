@@ -830,7 +830,7 @@ private slots:
             QVERIFY(rig.sim.fault("error orvena2 set status progress 0.999 @ orvena2 get status progress"));
             dlg.ui.pushButton_calibrate_tl->click();
             // The first polls show the progress (the wait ends early when they do).
-            QTest::qWaitFor([&] { return dlg.ui.progressBar_tl->value() == 99; }, 30000);
+            (void)QTest::qWaitFor([&] { return dlg.ui.progressBar_tl->value() == 99; }, 30000);
             progress = dlg.ui.progressBar_tl->value();
             // A failed poll ends the watching, not the Controller's run, and shows no box.
             QVERIFY(rig.sim.fault("error orvena2 err -1 \"no\" @ orvena2 get status step_active"));

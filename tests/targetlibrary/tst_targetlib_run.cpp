@@ -322,7 +322,7 @@ void TestTargetLibRun::similarity()
     QFETCH(bool, warned);
     TargetLibRig rig;
     QVERIFY(rig.start(1, 12));
-    TargetLibrary *page = pageWithAccepted(rig, {"t03"});
+    pageWithAccepted(rig, {"t03"});
     rig.setTracked("t03", tracked);
     ModalAnswerer boxes;
     boxes.setFallback(QStringLiteral("OK"));
