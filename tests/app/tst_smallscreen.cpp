@@ -47,29 +47,6 @@ QStringList openDocks(MainWindow *w)
     return out;
 }
 
-// Lets the layout run on what was just opened or closed.
-void settle()
-{
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        QCoreApplication::processEvents();
-    }
-}
-
-// What of the window an operator could not reach: its frame, and the status
-// bar at its bottom.
-QStringList offScreen(MainWindow *w)
-{
-    QStringList off = partsOffScreen(w, {});
-    const QRect available = w->screen()->availableGeometry();
-    QStatusBar *bar = w->statusBar();
-    const QRect barRect(bar->mapToGlobal(QPoint(0, 0)), bar->size());
-    if (!bar->isVisible() || !available.contains(barRect))
-        off << QStringLiteral("status bar at %1,%2 %3x%4")
-                   .arg(barRect.x()).arg(barRect.y()).arg(barRect.width()).arg(barRect.height());
-    return off;
-}
-
 struct DemoProgram {
     TempHome home;
     SimFixture sim;
@@ -95,7 +72,7 @@ struct DemoProgram {
         w = startMainWindow("-host " + sim.address());
         if (!w || !QTest::qWaitForWindowExposed(w.get()))
             return false;
-        settle();
+        settleLayouts();
         return true;
     }
     ~DemoProgram()
@@ -121,7 +98,7 @@ void TestSmallScreen::everyDockOpenStaysOnScreen()
     DemoProgram p;
     QVERIFY2(p.start(), qPrintable(p.sim.lastError()));
     MainWindow *w = p.w.get();
-    QStringList off = offScreen(w);
+    QStringList off = mainWindowOffScreen(w);
     QVERIFY2(off.isEmpty(), qPrintable("at start: " + off.join("; ")));
     // Every dock, opened from its menu entry as the operator does.
     const QList<QDockWidget *> docks = docksOf(w);
@@ -130,8 +107,8 @@ void TestSmallScreen::everyDockOpenStaysOnScreen()
         if (!d->isHidden())
             continue;
         d->toggleViewAction()->trigger();
-        settle();
-        off = offScreen(w);
+        settleLayouts();
+        off = mainWindowOffScreen(w);
         QVERIFY2(off.isEmpty(), qPrintable(d->objectName() + " opened: " + off.join("; ")));
         // The dock just opened is there to be seen, in front of any it shares its place with.
         QVERIFY2(!d->isHidden() && !d->visibleRegion().isEmpty(), qPrintable(d->objectName()));
@@ -156,14 +133,14 @@ void TestSmallScreen::setToDefaultAsFirstStart()
         if (d->isHidden())
             d->toggleViewAction()->trigger();
     }
-    settle();
+    settleLayouts();
     w->findChild<QDockWidget *>("DisplayEvent")->setFloating(true);
     for (QDockWidget *d : docksOf(w)) {
         if (d->objectName().endsWith("tab 01"))
             d->toggleViewAction()->trigger();
     }
     w->resize(firstSize / 2);
-    settle();
+    settleLayouts();
     QVERIFY(w->size() != firstSize);
 
     QAction *defaults = nullptr;
@@ -173,10 +150,10 @@ void TestSmallScreen::setToDefaultAsFirstStart()
     }
     QVERIFY(defaults);
     defaults->trigger();
-    settle();
+    settleLayouts();
     QCOMPARE(openDocks(w), firstDocks);
     QTRY_COMPARE(w->size(), firstSize);
-    const QStringList off = offScreen(w);
+    const QStringList off = mainWindowOffScreen(w);
     QVERIFY2(off.isEmpty(), qPrintable(off.join("; ")));
 }
 

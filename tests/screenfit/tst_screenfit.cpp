@@ -257,23 +257,6 @@ struct MainForm {
     }
 };
 
-void settle()
-{
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        QCoreApplication::processEvents();
-    }
-}
-
-QStringList windowOffScreen(QMainWindow *w)
-{
-    QStringList off = partsOffScreen(w, {});
-    QStatusBar *bar = w->statusBar();
-    const QRect r(bar->mapToGlobal(QPoint(0, 0)), bar->size());
-    if (!w->screen()->availableGeometry().contains(r))
-        off << QStringLiteral("status bar at %1,%2").arg(r.x()).arg(r.y());
-    return off;
-}
 } // namespace
 
 void TestScreenFit::mainWindowDocks_data()
@@ -306,8 +289,8 @@ void TestScreenFit::mainWindowDocks()
     QVERIFY(QTest::qWaitForWindowExposed(&form.window));
     for (QDockWidget *dock : qAsConst(form.docks)) {
         dock->toggleViewAction()->trigger();
-        settle();
-        const QStringList off = windowOffScreen(&form.window);
+        settleLayouts();
+        const QStringList off = mainWindowOffScreen(&form.window);
         QVERIFY2(off.isEmpty(), qPrintable(dock->objectName() + ": " + off.join("; ")));
         QVERIFY2(!dock->visibleRegion().isEmpty(), qPrintable(dock->objectName()));
         QCOMPARE(dock->widget()->size().expandedTo(minimum), dock->widget()->size());
@@ -330,7 +313,7 @@ void TestScreenFit::mainWindowTooLarge()
     form.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form.window));
     form.window.resize(1024, 700);
-    QTRY_VERIFY(windowOffScreen(&form.window).isEmpty());
+    QTRY_VERIFY(mainWindowOffScreen(&form.window).isEmpty());
     QVERIFY(!form.window.isMaximized());
 }
 

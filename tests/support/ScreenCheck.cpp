@@ -1,9 +1,13 @@
 #include "ScreenCheck.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QMainWindow>
 #include <QRect>
 #include <QRegion>
 #include <QScreen>
+#include <QStatusBar>
 #include <QWidget>
 
 namespace {
@@ -34,4 +38,24 @@ QStringList partsOffScreen(const QWidget *window, const QStringList &buttons)
             out << name + QStringLiteral(" at ") + text(global) + QStringLiteral(" outside ") + text(available);
     }
     return out;
+}
+
+QStringList mainWindowOffScreen(QMainWindow *window)
+{
+    QStringList off = partsOffScreen(window, {});
+    const QRect available = window->screen()->availableGeometry();
+    QStatusBar *bar = window->statusBar();
+    const QRect barRect(bar->mapToGlobal(QPoint(0, 0)), bar->size());
+    if (!bar->isVisible() || !available.contains(barRect))
+        off << QStringLiteral("status bar at %1,%2 %3x%4")
+                   .arg(barRect.x()).arg(barRect.y()).arg(barRect.width()).arg(barRect.height());
+    return off;
+}
+
+void settleLayouts()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+    }
 }
