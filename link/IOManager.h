@@ -92,7 +92,8 @@ public:
     virtual int execute_command(char *reply, const char *line) = 0;
 
     // Gates on a yes/no parameter: true only when the get succeeds and reads
-    // "yes" (resp. "no"); a failure, an asynchronous send or another word is false.
+    // "yes" (resp. "no"); a failure or another word is false. A gate needs its
+    // answer now: a get sent asynchronously is waited for here.
     // Not virtual: a new slot would move the operations above, which plug-ins
     // call by position. Defined here, since plug-ins do not link the link, and
     // so built on the slot get_par_yn alone, never on the link's own state.
@@ -164,12 +165,14 @@ private:
         const int n = std::vsnprintf(parameter, sizeof parameter, format, args);
         if (n < 0 || n >= int(sizeof parameter))
             return false; // no line of 200 characters could carry it
-        // An asynchronous send stores its value when it is waited for, after
-        // the gate has returned: the place must live on. One per thread, as a
-        // thread's commands run one after the other; the gate reads it only
-        // after a get that returned 0, which wrote it on this thread.
-        static thread_local bool value = false;
-        return get_par_yn(&value, "%s", parameter) == 0 && value == expected;
+        // An asynchronous send stores its value only when it is waited for:
+        // waiting here, before the gate returns, keeps the place alive for as
+        // long as the link may write into it.
+        bool value = false;
+        int result = get_par_yn(&value, "%s", parameter);
+        if (result == 1)
+            result = wait_async_execute_cmd();
+        return result == 0 && value == expected;
     }
     int storeValue(CallKind kind, void *dest, int count, const char *value);
     int finishAsync();

@@ -12,10 +12,12 @@
 
 #include <QElapsedTimer>
 #include <QSemaphore>
+#include <QThread>
 #include <QtTest>
 
 #include <atomic>
 #include <cstring>
+#include <memory>
 #include <thread>
 
 Q_DECLARE_METATYPE(FakeLink *)
@@ -552,16 +554,25 @@ void TestLinkCommand::yesNoGates()
 
 void TestLinkCommand::yesNoGateSentAsynchronously()
 {
-    // The gate cannot wait for the value: it reads false, and the value that
-    // arrives later must land somewhere that still exists.
+    // The gate waits for a get sent asynchronously, on the thread that asked,
+    // so the value is written while the gate's place for it exists, even when
+    // that thread ends at once.
     FakeLink link;
     link.script = {{1, ""}};
     link.asyncReply = "orvena2 set config is_changeable no";
-    QCOMPARE(link.configure_next_cmd(true, 3000, false), 0);
-    QVERIFY(!link.get_par_is_no("config is_changeable"));
-    QVERIFY(link.isCmdPending());
-    QCOMPARE(link.wait_async_execute_cmd(QEventLoop::AllEvents), 0);
+    link.asyncPollsNeeded = 3;
+    bool isNo = false;
+    std::unique_ptr<QThread> asker(QThread::create([&] {
+        link.configure_next_cmd(true, 3000, false);
+        isNo = link.get_par_is_no("config is_changeable");
+    }));
+    asker->start();
+    QVERIFY(asker->wait(30000));
+    QVERIFY(isNo);
+    QVERIFY(!link.isCmdPending());
+    QCOMPARE(link.asyncPolls, 3);
     QCOMPARE(link.available(), 6);
+    QCOMPARE(link.sentLines(), QList<QByteArray>{"orvena2 get config is_changeable"});
 }
 
 // ---- error boxes ----
