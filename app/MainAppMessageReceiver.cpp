@@ -1,5 +1,7 @@
 #include "MainAppMessageReceiver.h"
 
+#include "BusText.h"
+
 MainAppMessageReceiver::MainAppMessageReceiver(QObject *parent, IOManager *)
     : BusReceiver(parent)
 {
@@ -9,7 +11,7 @@ int MainAppMessageReceiver::transmit_message(int type, const char *sender, const
 {
     if (!sender || !text)
         return 0;
-    const QString msg = QString::fromLatin1(text);
+    const QString msg = busText(text);
     auto is = [sender](const char *name) { return BusReceiver::is(sender, name); };
 
     // The first matching sender decides; a text that fits none of its rows

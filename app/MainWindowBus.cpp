@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "BackendVersions.h"
+#include "BusText.h"
 #include "ControllerText.h"
 #include "EventLine.h"
 #include "IOManager.h"
@@ -94,7 +95,7 @@ void MainWindow::initMessageReceiver()
 
 void MainWindow::relay(const char *receiver, const QString &msg)
 {
-    const QByteArray text = msg.toLatin1();
+    const QByteArray text = busBytes(msg);
     commandManager->transmit_message(receiver, "Orvena2", 1, text.constData());
 }
 
@@ -166,7 +167,7 @@ void MainWindow::sendMessagesToModules()
     const QString lastUpdate = lastFrontendUpdate.isValid()
                                    ? lastFrontendUpdate.toString(QStringLiteral("yyyy-MM-ddThh:mm:ss"))
                                    : QString();
-    const QByteArray lastUpdateText = lastUpdate.toLatin1();
+    const QByteArray lastUpdateText = busBytes(lastUpdate);
     commandManager->transmit_message("ConfigurationsModule", "LAST_FRONTEND_UPDATE", 1,
                                      lastUpdateText.constData());
 

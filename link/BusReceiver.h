@@ -11,6 +11,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "BusText.h"
 #include "IOManager.h"
 #include "MessageReceiver.h"
 
@@ -63,16 +64,16 @@ public:
     bool isSubscribed() const { return !m_names.isEmpty(); }
     IOManager *ioManager() const { return m_io; }
 
-    // The words of a bus text, split at white space (Latin-1; null gives none).
+    // The words of a bus text, split at white space (null gives none).
     static QStringList splitText(const char *text)
     {
         if (!text)
             return QStringList();
-        return QString::fromLatin1(text).split(QRegExp(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+        return busText(text).split(QRegExp(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
     }
 
     // The bus text as a QString (null gives an empty text).
-    static QString textOf(const char *text) { return QString::fromLatin1(text ? text : ""); }
+    static QString textOf(const char *text) { return busText(text); }
 
     // Null-safe comparisons of the sender or text with a name.
     static bool is(const char *value, const char *name)

@@ -4,18 +4,18 @@
 #include <QByteArray>
 #include <QString>
 
+#include "BusText.h"
 #include "IOManager.h"
 
-// One line for the event display (bus receiver "standard", type 1). The
-// display reads these texts as UTF-8, so every sender goes through here: a
-// Controller word quoted in the line is first made a QString with
-// controllerText, and its "ä" shows as written. Header only: plug-ins reach
+// One line for the event display (bus receiver "standard", type 1), as every
+// bus text (BusText.h): a Controller word quoted in the line is first made a
+// QString with controllerText, and its "ä" shows as written. Header only: plug-ins reach
 // the link through its virtual table alone. The bus result is not looked at.
 inline void sendEventLine(IOManager *io, const char *sender, const QString &text)
 {
     if (!io || !sender)
         return;
-    const QByteArray bytes = text.toUtf8();
+    const QByteArray bytes = busBytes(text);
     io->transmit_message("standard", sender, 1, bytes.constData());
 }
 

@@ -13,6 +13,7 @@
 
 #include <cstring>
 
+#include "BusText.h"
 #include "ControllerText.h"
 #include "IOManager.h"
 #include "TextBrowser.h"
@@ -88,9 +89,8 @@ QString EventDisplay::safeHostName(const QString &hostName)
 int EventDisplay::transmit_message(int type, const char *sender, const char *text)
 {
     Q_UNUSED(type);
-    // Bus texts are UTF-8: every sender writes its line through sendEventLine.
     // Both filled at once, so a "%2" in the sender's name is not substituted again.
-    const QString line = QStringLiteral("(%1) %2").arg(QString::fromUtf8(sender), QString::fromUtf8(text));
+    const QString line = QStringLiteral("(%1) %2").arg(busText(sender), busText(text));
     if (QThread::currentThread() == thread()) {
         addText(line, QString());
     } else {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "BusText.h"
 #include "CamStatusWidget.h"
 #include "IOManager.h"
 
@@ -100,7 +101,7 @@ int CamStatusBar::transmit_message(int type, const char *sender, const char *tex
         return 1;
     if (type != 1)
         return 0;
-    const QStringList pieces = QString::fromUtf8(text).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    const QStringList pieces = busText(text).split(QLatin1Char(';'), Qt::SkipEmptyParts);
     const int limit = qMin(cameraCount, widgets.size());
     for (int i = 0; i < limit && i < pieces.size(); ++i)
         widgets.at(i)->storeNewInfo(pieces.at(i));

@@ -1,5 +1,6 @@
 #include "HybridBodyCalibrationDlg.h"
 
+#include "BusText.h"
 #include "CalibrationProgressDlg.h"
 #include "ControllerText.h"
 #include "EventLine.h"
@@ -66,9 +67,9 @@ int HybridBodyCalibrationDlg::transmit_message(int type, const char *sender, con
     if (!sender)
         return 1;
     if (type == 1 && text && std::strncmp(text, "OpenHybridBodyCalibration", 25) == 0) {
-        const QString whole = QString::fromLatin1(text);
+        const QString whole = busText(text);
         const int blank = whole.indexOf(QLatin1Char(' '));
-        emit openHybridBodyCalibrationDialog(QString::fromLatin1(sender),
+        emit openHybridBodyCalibrationDialog(busText(sender),
                                              blank < 0 ? QString() : whole.mid(blank + 1));
     }
     return 0;

@@ -1,6 +1,7 @@
 #include "InertialSettingsDlg.h"
 
 #include "AddInertialSensorDlg.h"
+#include "BusText.h"
 #include "EventLine.h"
 #include "IneritalMessageReceiver.h"
 #include "InertialCalibrationDlg.h"
@@ -350,9 +351,8 @@ void InertialSettingsDlg::on_pushButton_calibration_clicked()
     const int row = ui.tableWidget_bodies->currentRow();
     if (row < 0 || !io_manager)
         return;
-    const QByteArray text = QStringLiteral("OpenBodyCalDialog standard b%1")
-                                .arg(row + 1, 2, 10, QLatin1Char('0'))
-                                .toLatin1();
+    const QByteArray text = busBytes(QStringLiteral("OpenBodyCalDialog standard b%1")
+                                         .arg(row + 1, 2, 10, QLatin1Char('0')));
     // The body calibration opens from its own event loop turn; sending before
     // hiding lets the dialog stay open when no one takes the request.
     if (io_manager->transmit_message("BodyCalModule", "InertialModule", 1, text.constData()) < 0) {

@@ -3,6 +3,7 @@
 #include "MonitorModeMaster.h"
 
 #include "BackendVersions.h"
+#include "BusText.h"
 #include "CameraNode.h"
 #include "EventLine.h"
 #include "IOManager.h"
@@ -133,8 +134,8 @@ void MonitorModeMaster::send_bus(const char *receiver_name, const char *sender, 
 {
     if (!io)
         return;
-    const QByteArray latin = text.toLatin1();
-    io->transmit_message(receiver_name, sender, type, latin.constData());
+    const QByteArray bytes = busBytes(text);
+    io->transmit_message(receiver_name, sender, type, bytes.constData());
 }
 
 void MonitorModeMaster::send_to_event_display(const QString &text)

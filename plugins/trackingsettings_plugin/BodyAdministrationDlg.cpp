@@ -2,6 +2,7 @@
 
 #include "BackendVersions.h"
 #include "BodyAdminMessageReceiver.h"
+#include "BusText.h"
 #include "EventLine.h"
 #include "FilterDialog.h"
 #include "FingertrackingAdministration.h"
@@ -173,7 +174,7 @@ void BodyAdministrationDlg::on_tabWidget_currentChanged(int index)
 void BodyAdministrationDlg::startOther(const char *target, const QString &text)
 {
     hide();
-    if (ioManager->transmit_message(target, "BodyAdministrationModule", 1, text.toLatin1().constData()) < 0) {
+    if (ioManager->transmit_message(target, "BodyAdministrationModule", 1, busBytes(text).constData()) < 0) {
         // Nobody took the request: come back instead of staying hidden.
         sendEventLine(ioManager, QStringLiteral("Error: Unable to open the dialog of %1: the module is not loaded")
                                      .arg(QString::fromLatin1(target)));

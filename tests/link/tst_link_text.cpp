@@ -1,6 +1,11 @@
 // The pair of text helpers every place uses for the Controller's 8-bit text:
-// every byte comes back as the same byte, and what has no byte is a '?'.
+// every byte comes back as the same byte, and what has no byte is a '?'. And
+// the bus's own texts, which every sender and receiver encode one way.
+#include "BusReceiver.h"
+#include "BusText.h"
 #include "ControllerText.h"
+#include "EventLine.h"
+#include "FakeLink.h"
 
 #include <QtTest>
 
@@ -12,6 +17,8 @@ private slots:
     void nullIsEmpty();
     void outsideLatin1_data();
     void outsideLatin1();
+    void busTextsRoundTrip_data();
+    void busTextsRoundTrip();
 };
 
 void TestLinkText::everyByteRoundTrips()
@@ -59,6 +66,45 @@ void TestLinkText::outsideLatin1()
     QFETCH(QString, text);
     QFETCH(QByteArray, bytes);
     QCOMPARE(controllerBytes(text), bytes);
+}
+
+void TestLinkText::busTextsRoundTrip_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("ASCII") << QStringLiteral("OpenBodyCalDialog standard b01");
+    // A Controller name quoted in a line, decoded first.
+    QTest::newRow("Controller name") << QStringLiteral("Body ") + controllerText("K\xe4lte 20\xb0 \xb5m") + QStringLiteral(" lost");
+    QTest::newRow("beyond Latin-1") << QStringLiteral("Waiting\u2026 5 \u20ac");
+}
+
+// What a sender writes is what each receiver reads: the event display's line
+// and the named receivers' words.
+void TestLinkText::busTextsRoundTrip()
+{
+    QFETCH(QString, text);
+    FakeLink link;
+    QString received;
+    QString sender;
+    struct Spy : MessageReceiver {
+        QString *text, *sender;
+        int transmit_message(int, const char *s, const char *t) override
+        {
+            *sender = busText(s);
+            *text = busText(t);
+            return 0;
+        }
+    } spy;
+    spy.text = &received;
+    spy.sender = &sender;
+    QCOMPARE(link.register_message_receiver("standard", &spy), 0);
+    sendEventLine(&link, "Mod\u00fcl", text);
+    QCOMPARE(received, text);
+    QCOMPARE(sender, QStringLiteral("Mod\u00fcl"));
+    link.unregister_message_receiver("standard", &spy);
+
+    const QByteArray bytes = busBytes(text);
+    QCOMPARE(BusReceiver::textOf(bytes.constData()), text);
+    QCOMPARE(BusReceiver::splitText(bytes.constData()), text.split(QLatin1Char(' ')));
 }
 
 QTEST_GUILESS_MAIN(TestLinkText)
