@@ -379,17 +379,13 @@ void TestSettingsPlugins::demoWindowsOpenWithoutErrors()
 
 namespace {
 
-// The demo script with everything it starts, in a process group of its own
-// that goes down as one; the script also ends (and takes the program and its
-// stand-ins with it) when this test is killed by its time limit.
+// The demo script, which takes the program and its stand-ins with it when it
+// ends; it also ends when this test is killed by its time limit. Only the
+// script, this test's own child, is ever signalled.
 class DemoProcess : public QProcess
 {
 protected:
-    void setupChildProcess() override
-    {
-        ::setsid();
-        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-    }
+    void setupChildProcess() override { ::prctl(PR_SET_PDEATHSIG, SIGTERM); }
 };
 
 class DemoRun
@@ -408,9 +404,9 @@ public:
     {
         if (process_.state() == QProcess::NotRunning)
             return;
-        ::kill(-pid_t(process_.processId()), SIGTERM);
-        if (!process_.waitForFinished(20000)) {
-            ::kill(-pid_t(process_.processId()), SIGKILL);
+        process_.terminate();
+        if (!process_.waitForFinished(30000)) {
+            process_.kill();
             process_.waitForFinished(5000);
         }
     }
@@ -431,6 +427,24 @@ bool simControl(const QString &address, const QByteArray &line)
     while (!s.canReadLine() && !deadline.hasExpired() && s.state() == QAbstractSocket::ConnectedState)
         s.waitForReadyRead(100);
     return s.canReadLine() && s.readLine().trimmed() == "ok";
+}
+
+// The processes that carry `entry` in their environment (what the demo script
+// starts inherits it).
+QStringList processesWith(const QByteArray &entry)
+{
+    QStringList found;
+    for (const QString &pid : QDir(QStringLiteral("/proc")).entryList({QStringLiteral("[0-9]*")}, QDir::Dirs)) {
+        QFile environ(QStringLiteral("/proc/%1/environ").arg(pid));
+        if (!environ.open(QIODevice::ReadOnly))
+            continue;
+        if (environ.readAll().split('\0').contains(entry)) {
+            QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
+            cmdline.open(QIODevice::ReadOnly);
+            found << pid + ' ' + QString::fromLocal8Bit(cmdline.readAll().replace('\0', ' '));
+        }
+    }
+    return found;
 }
 
 } // namespace
@@ -469,7 +483,12 @@ void TestSettingsPlugins::demoStartLogsUnderTheControllersName()
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     };
     QTRY_VERIFY_WITH_TIMEOUT(logText().contains("demo started"), 20000);
+    // The script ends after the program and the stand-ins it started.
+    const QByteArray mark = "ORVENA_SIM_ADDRESS=" + addresses.at(0).toLatin1();
+    const QStringList started = processesWith(mark);   // the script, two stand-ins, the program
+    QVERIFY2(started.size() == 4, qPrintable(started.join('\n')));
     demo.stop();
+    QCOMPARE(processesWith(mark), QStringList());
 }
 
 QTEST_MAIN(TestSettingsPlugins)

@@ -876,7 +876,7 @@ void TestSim::endsWithTheProcessThatStartedIt()
     const pid_t pid = pid_t(m.captured(1).toInt());
     QCOMPARE(::kill(pid, 0), 0);
 
-    ::kill(pid_t(shell.processId()), SIGKILL);
+    shell.kill();
     QVERIFY(shell.waitForFinished(20000));
     // Gone, or a zombie waiting for the one that adopted it.
     const auto ended = [pid] {
