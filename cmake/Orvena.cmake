@@ -21,6 +21,8 @@
 #   WHOLE names components linked whole (symbols exported though unused).
 #   The objects use the precompiled Qt headers (ORVENA_PCH) unless NO_PCH.
 #   Adding a plug-in is adding a folder with a one-line CMakeLists.txt.
+#   Plug-ins in build/bin/plugins are listed in the global property
+#   ORVENA_PROGRAM_PLUGINS.
 #
 # orvena_test(NAME <name> SOURCES ... [LIBS ...] [XVFB] [TIMEOUT s] [NO_PCH])
 #   A QtTest suite registered with CTest, run with LANG=C, TZ=UTC and the
@@ -133,6 +135,9 @@ function(orvena_plugin)
   endif()
   if(NOT A_OUTPUT_DIR)
     set(A_OUTPUT_DIR ${CMAKE_BINARY_DIR}/bin/plugins)
+    # The plug-ins the program loads (the demo builds these; test plug-ins
+    # go elsewhere).
+    set_property(GLOBAL APPEND PROPERTY ORVENA_PROGRAM_PLUGINS ${A_NAME})
   endif()
 
   # The sources are compiled once: the plug-in is made of these objects and

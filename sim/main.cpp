@@ -5,6 +5,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QTimer>
 
@@ -33,10 +34,24 @@ bool parsePort(const QString &text, quint16 *port)
     return true;
 }
 
+// The seeds the build puts beside the program (bin/seeds), so that a moved
+// build or a copied program finds its own; else those of the source tree it
+// was built from.
+QString defaultSeedPath()
+{
+    const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("seeds/default.txt"));
+    if (QFile::exists(beside))
+        return beside;
+    return QStringLiteral(ORVENA_SIM_SEED_DIR "/default.txt");
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    // Taken before anything that can take time (loading the seed, binding
+    // the ports): a parent that ends during start-up is noticed too.
+    const pid_t parentAtStart = getppid();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("orvena2-sim"));
 
@@ -46,8 +61,8 @@ int main(int argc, char **argv)
     const QCommandLineOption addressOpt("address", "Loopback address to listen on.", "address", "127.0.0.1");
     const QCommandLineOption portOpt("port", "Command port (TCP and UDP).", "port", "50105");
     const QCommandLineOption controlOpt("control-port", "Control channel port (TCP).", "port", "50106");
-    const QCommandLineOption seedOpt("seed", "Parameter seed file.", "file",
-                                     QStringLiteral(ORVENA_SIM_SEED_DIR "/default.txt"));
+    const QCommandLineOption seedOpt("seed", "Parameter seed file (default: seeds/default.txt beside the program).",
+                                     "file", defaultSeedPath());
     const QCommandLineOption overlayOpt("overlay", "Seed file read over the seed (repeatable; later ones win).", "file");
     const QCommandLineOption clockOpt("clock-scale", "Simulated time runs this many times faster.", "x", "1");
     const QCommandLineOption logOpt("log", "Also append every received line to this file.", "file");
@@ -99,9 +114,8 @@ int main(int argc, char **argv)
     // notices that it was handed to another parent and ends by itself.
     QTimer parentWatch;
     if (parser.isSet(parentOpt)) {
-        const pid_t parent = getppid();
-        QObject::connect(&parentWatch, &QTimer::timeout, &app, [parent] {
-            if (getppid() != parent)
+        QObject::connect(&parentWatch, &QTimer::timeout, &app, [parentAtStart] {
+            if (getppid() != parentAtStart)
                 QCoreApplication::exit(0);
         });
         parentWatch.start(250);

@@ -1,11 +1,13 @@
 // The whole system information file, written through the export dialog
-// against the report seed, compared with committed golden files.
+// against the report seed, compared with committed golden files; and written
+// against the demo system, free of error lines.
 #include <QtTest>
 
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "ConfigTestSupport.h"
@@ -27,6 +29,7 @@ private slots:
     void golden_data();
     void golden();
     void goldenUnderCommaLocale();
+    void demoSystemAnswersEveryQuery();
 
 private:
     struct Run {
@@ -35,22 +38,30 @@ private:
         QStringList wire;
         QStringList boxes;
         QStringList unexpected;
+        QStringList refusals;
     };
-    // Exports through the dialog at `protocol`, with two fixture logs.
-    static Run exportThroughDialog(const QString &protocol);
+    // Exports through the dialog at `protocol`, with two fixture logs, against
+    // the report seed; or, without a protocol, against the sim that `simArgs`
+    // make, at the protocol it answers.
+    static Run exportThroughDialog(const QString &protocol, const QStringList &simArgs = {});
 };
 
-TestSystemReportGolden::Run TestSystemReportGolden::exportThroughDialog(const QString &protocol)
+TestSystemReportGolden::Run TestSystemReportGolden::exportThroughDialog(const QString &protocolToSet,
+                                                                        const QStringList &simArgs)
 {
     Run run;
     const QString dayBefore = QDate::currentDate().toString("yyyy-MM-dd");
     TempHome home;
     SimLink link;
-    if (!link.start({"--seed", reportSeed()})) {
+    if (!link.start(protocolToSet.isEmpty() ? simArgs : QStringList{"--seed", reportSeed()})) {
         run.unexpected << "sim did not start: " + link.sim->lastError();
         return run;
     }
-    link.sim->setParam("system protocol_version", "v" + protocol);
+    QString protocol = protocolToSet;
+    if (protocol.isEmpty())
+        protocol = link.sim->param("system protocol_version").mid(1);
+    else
+        link.sim->setParam("system protocol_version", "v" + protocol);
     const BackendVersions versions = makeVersions(protocol);
     BackendVersions v = versions;
 
@@ -100,6 +111,7 @@ TestSystemReportGolden::Run TestSystemReportGolden::exportThroughDialog(const QS
     text.replace(yesterday.toUtf8(), "<YESTERDAY>");
     run.masked = mask(text, {dayBefore, dayAfter}, out.path());
     run.wire = link.sim->receivedLines();
+    run.refusals = link.sim->refusals();
     run.boxes = link.boxes.texts;
     return run;
 }
@@ -143,6 +155,29 @@ void TestSystemReportGolden::goldenUnderCommaLocale()
     QVERIFY2(run.unexpected.isEmpty(), qPrintable(run.unexpected.join("; ")));
     QString why;
     QVERIFY2(matchesGolden(run.masked, "report-1.22.txt", &why), qPrintable(why));
+}
+
+// The demo system (scripts/run) answers everything the report asks of a
+// Controller of its protocol: the report written against it holds no error
+// line, and no box opens on the way.
+void TestSystemReportGolden::demoSystemAnswersEveryQuery()
+{
+    const Run run = exportThroughDialog(QString(), SimFixture::demoArgs());
+    QVERIFY2(run.unexpected.isEmpty(), qPrintable(run.unexpected.join("; ")));
+    QCOMPARE(run.status, QStringLiteral("Writing file 'Orvena2_Systeminfo-report.txt' ... complete."));
+    // A failed query writes "<label>Error <code>" (or "Error <code>" alone).
+    const QRegularExpression errorLine(QStringLiteral("Error -?\\d+$"));
+    QStringList errors;
+    for (const QString &line : QString::fromUtf8(run.masked).split('\n')) {
+        if (errorLine.match(line).hasMatch())
+            errors << line;
+    }
+    // The report's own lines are there: the demo's newest rows among them.
+    QVERIFY(run.masked.contains("Date of Backend update  : "));
+    QVERIFY2(run.boxes.isEmpty(), qPrintable(run.boxes.join("; ")));
+    QVERIFY2(errors.isEmpty(), qPrintable(errors.join('\n') + "\nrefused:\n" + run.refusals.join('\n')));
+    // Nor does the Controller refuse a query whose failure the report keeps to itself.
+    QVERIFY2(run.refusals.isEmpty(), qPrintable(run.refusals.join('\n')));
 }
 
 QTEST_MAIN(TestSystemReportGolden)

@@ -6,13 +6,22 @@
 #include <QNetworkDatagram>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QThread>
 #include <QUdpSocket>
 #include <QtTest>
 
+#include <cerrno>
 #include <cmath>
 #include <csignal>
+#include <fcntl.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -122,6 +131,36 @@ bool startTestSim(SimFixture &sim, const QStringList &extra = {})
 {
     return sim.start(QStringList{"--seed", QStringLiteral(SIM_TEST_SEED)} + extra);
 }
+
+// A loopback address that no stand-in holds now (empty when none was found).
+QString freeAddress()
+{
+    SimFixture holder;
+    if (!holder.start())
+        return QString();
+    const QString address = holder.address();
+    holder.stop();
+    return address;
+}
+
+// The pid of the stand-in that `shell` started and told ("pid N"), read from
+// what the shell writes until that holds `until` (or 30 s); 0 when it did not
+// tell.
+pid_t shellToldPid(QProcess &shell, const QByteArray &until, QByteArray *out)
+{
+    if (!shell.waitForStarted(20000))
+        return 0;
+    // A quiet second is no end: a loaded machine may take longer to start the stand-in.
+    const QDeadlineTimer deadline(30000);
+    while (!out->contains(until) && !deadline.hasExpired()) {
+        if (shell.waitForReadyRead(1000))
+            *out += shell.readAllStandardOutput();
+        else if (shell.state() == QProcess::NotRunning)
+            break;
+    }
+    const QRegularExpressionMatch m = QRegularExpression("pid (\\d+)").match(QString::fromLatin1(*out));
+    return m.hasMatch() ? pid_t(m.captured(1).toInt()) : 0;
+}
 } // namespace
 
 class TestSim : public QObject
@@ -157,6 +196,8 @@ private slots:
     void twoSimsAtOnce();
     void processExitCodes();
     void endsWithTheProcessThatStartedIt();
+    void endsWhenItsParentEndsDuringStartUp();
+    void findsItsSeedsBesideItself();
 
 private:
     QByteArray askDefault(const QByteArray &line);
@@ -858,22 +899,15 @@ void TestSim::endsWithTheProcessThatStartedIt()
 {
     const QString program = sim_.simPath();
     QVERIFY(!program.isEmpty());
-    SimFixture holder;
-    QVERIFY2(holder.start(), qPrintable(holder.lastError()));
-    const QString address = holder.address();
-    holder.stop();
+    const QString address = freeAddress();
+    QVERIFY(!address.isEmpty());
 
     // A shell plays the test: it starts the stand-in, tells its pid, and is killed.
     QProcess shell;
     shell.start("/bin/sh", {"-c", "\"$0\" --address \"$1\" --with-parent & echo \"pid $!\"; wait", program, address});
-    QVERIFY(shell.waitForStarted(20000));
     QByteArray out;
-    QDeadlineTimer deadline(20000);
-    while (!out.contains("ready") && !deadline.hasExpired() && shell.waitForReadyRead(1000))
-        out += shell.readAllStandardOutput();
-    const QRegularExpressionMatch m = QRegularExpression("pid (\\d+)").match(QString::fromLatin1(out));
-    QVERIFY2(m.hasMatch() && out.contains("orvena2-sim ready"), out.constData());
-    const pid_t pid = pid_t(m.captured(1).toInt());
+    const pid_t pid = shellToldPid(shell, "ready", &out);
+    QVERIFY2(pid > 0 && out.contains("orvena2-sim ready"), out.constData());
     QCOMPARE(::kill(pid, 0), 0);
 
     shell.kill();
@@ -887,6 +921,113 @@ void TestSim::endsWithTheProcessThatStartedIt()
         return s.mid(s.lastIndexOf(')') + 2, 1) == "Z";
     };
     QTRY_VERIFY_WITH_TIMEOUT(ended(), 20000);
+}
+
+// The parent is the one the stand-in had when it began: one that ends while
+// the stand-in is still starting (here: waiting for its seed) is noticed too.
+void TestSim::endsWhenItsParentEndsDuringStartUp()
+{
+    const QString program = sim_.simPath();
+    QVERIFY(!program.isEmpty());
+    const QString address = freeAddress();
+    QVERIFY(!address.isEmpty());
+    QFile seedFile(QStringLiteral(SIM_TEST_SEED));
+    QVERIFY(seedFile.open(QIODevice::ReadOnly));
+    const QByteArray seed = seedFile.readAll();
+
+    // The seed comes through a FIFO: the stand-in's start-up waits until this
+    // test writes it, after its parent has gone.
+    QTemporaryDir dir;
+    const QByteArray fifo = QFile::encodeName(dir.filePath("seed"));
+    QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
+    const QString errors = dir.filePath("stderr");
+    // The orphaned stand-in comes to this test, which can then await its end.
+    QCOMPARE(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    const auto noLongerReaper = qScopeGuard([] { ::prctl(PR_SET_CHILD_SUBREAPER, 0); });
+
+    QProcess shell;
+    shell.start("/bin/sh", {"-c", "\"$0\" --address \"$1\" --seed \"$2\" --with-parent >/dev/null 2>\"$3\" & "
+                                  "echo \"pid $!\"; wait",
+                            program, address, QFile::decodeName(fifo), errors});
+    QByteArray out;
+    const pid_t pid = shellToldPid(shell, "\n", &out);
+    QVERIFY2(pid > 0, out.constData());
+    // A stand-in left running (still waiting for its seed, or running on
+    // without its parent) is this test's to end.
+    bool reaped = false;
+    const auto endStandIn = qScopeGuard([&] {
+        if (!reaped) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+    });
+
+    // A writer can open the FIFO once the stand-in has opened it to read.
+    const QDeadlineTimer deadline(30000);
+    int fd = -1;
+    while ((fd = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK)) < 0 && errno == ENXIO && !deadline.hasExpired())
+        QThread::msleep(10);
+    QVERIFY2(fd >= 0, "the stand-in never opened its seed");
+    ::kill(pid_t(shell.processId()), SIGKILL);
+    QVERIFY(shell.waitForFinished(20000));
+    // A stand-in that ended early fails the write, not this test's process.
+    const auto pipeBefore = ::signal(SIGPIPE, SIG_IGN);
+    const auto restorePipe = qScopeGuard([pipeBefore] { ::signal(SIGPIPE, pipeBefore); });
+    QCOMPARE(::fcntl(fd, F_SETFL, 0), 0);
+    qsizetype done = 0;
+    while (done < seed.size()) {
+        const ssize_t n = ::write(fd, seed.constData() + done, size_t(seed.size() - done));
+        if (n <= 0)
+            break;
+        done += n;
+    }
+    ::close(fd);
+    QCOMPARE(done, seed.size());
+
+    // It starts up, finds its parent gone and ends as it does then (code 0).
+    int status = 0;
+    const QDeadlineTimer guard(30000);
+    while (!(reaped = ::waitpid(pid, &status, WNOHANG) == pid) && !guard.hasExpired())
+        QThread::msleep(20);
+    QVERIFY2(reaped, "still running without its parent");
+    QFile stderrFile(errors);
+    stderrFile.open(QIODevice::ReadOnly);
+    QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 0, stderrFile.readAll().constData());
+}
+
+// The build puts the seeds beside the program: a copy of the program with its
+// seeds, moved elsewhere, starts without --seed on the seeds beside it.
+void TestSim::findsItsSeedsBesideItself()
+{
+    const QFileInfo program(sim_.simPath());
+    QVERIFY(program.isExecutable());
+    const QDir builtSeeds(program.absoluteDir().filePath("seeds"));
+    QVERIFY2(builtSeeds.exists("default.txt"), qPrintable(builtSeeds.path()));
+
+    QTemporaryDir elsewhere;
+    QVERIFY(QDir(elsewhere.path()).mkpath("bin/seeds"));
+    const QString moved = elsewhere.filePath("bin/orvena2-sim");
+    QVERIFY(QFile::copy(program.absoluteFilePath(), moved));
+    for (const QString &name : builtSeeds.entryList({"*.txt"}, QDir::Files))
+        QVERIFY(QFile::copy(builtSeeds.filePath(name), elsewhere.filePath("bin/seeds/" + name)));
+    // The moved default seed differs from the source tree's in one value.
+    QFile seed(elsewhere.filePath("bin/seeds/default.txt"));
+    QVERIFY(seed.open(QIODevice::ReadWrite));
+    QByteArray text = seed.readAll();
+    QVERIFY(text.contains("\nsystem hostname = orvena-sim\n"));
+    text.replace("\nsystem hostname = orvena-sim\n", "\nsystem hostname = orvena-moved\n");
+    QVERIFY(seed.resize(0));
+    QCOMPARE(seed.write(text), qint64(text.size()));
+    seed.close();
+
+    const QByteArray before = qgetenv("ORVENA_SIM");
+    qputenv("ORVENA_SIM", QFile::encodeName(moved));
+    const auto restore = qScopeGuard([before] { qputenv("ORVENA_SIM", before); });
+    SimFixture sim;
+    QVERIFY2(sim.start(), qPrintable(sim.lastError()));
+    QCOMPARE(sim.param("system hostname"), QString("orvena-moved"));
+    // The rest of the default system with it.
+    QCOMPARE(sim.param("camera number_of_cameras"), QString("4"));
 }
 
 #include "tst_sim.moc"
