@@ -1,6 +1,7 @@
 // The test helpers other suites rely on: answering modal boxes, the temporary
-// HOME and the ordered-subsequence check.
+// HOME, the ordered-subsequence check and the frame-loss verdict of a hold.
 #include "DialogRun.h"
+#include "HoldFrames.h"
 #include "ModalAnswerer.h"
 #include "SimFixture.h"
 #include "TempHome.h"
@@ -30,6 +31,8 @@ private slots:
     void tempHome();
     void orderedSubsequence_data();
     void orderedSubsequence();
+    void holdFramesVerdict_data();
+    void holdFramesVerdict();
 };
 
 void TestSupport::answersBoxesByButtonText_data()
@@ -307,6 +310,114 @@ void TestSupport::orderedSubsequence()
     QFETCH(QStringList, needles);
     QFETCH(bool, expected);
     QCOMPARE(isOrderedSubsequence(haystack, needles), expected);
+}
+
+namespace {
+
+// A link that only takes the registrations of data-line readers.
+class RegistrationLink : public IOManager
+{
+public:
+    RegistrationLink() : IOManager(nullptr) {}
+    int register_request(const char *key, Requester *) override
+    {
+        keys.append(QString::fromLatin1(key));
+        return 0;
+    }
+    int unregister_request(const char *key, Requester *) override
+    {
+        keys.removeOne(QString::fromLatin1(key));
+        return 0;
+    }
+    int execute_command(char *, const char *) override { return -222; }
+    QStringList keys;
+};
+
+} // namespace
+
+void TestSupport::holdFramesVerdict_data()
+{
+    QTest::addColumn<int>("tool");
+    QTest::addColumn<QStringList>("replies");   // the stand-in's answers in turn, the last one repeated
+    QTest::addColumn<QStringList>("lines");     // handed out by the link before the verdict is asked
+    QTest::addColumn<QStringList>("later");     // handed out while the verdict waits
+    QTest::addColumn<int>("expected");
+
+    const QStringList hold{"ok 11 13"};
+    const QStringList none;
+    QTest::newRow("every frame delivered") << 1 << hold << QStringList{"fr 10", "fr 11", "fr 12", "fr 13", "fr 14"}
+                                           << none << 0;
+    QTest::newRow("first frame lost") << 1 << hold << QStringList{"fr 10", "fr 12", "fr 13", "fr 14"} << none << 1;
+    QTest::newRow("middle frame lost") << 1 << hold << QStringList{"fr 10", "fr 11", "fr 13", "fr 14"} << none << 1;
+    QTest::newRow("last frame lost") << 1 << hold << QStringList{"fr 10", "fr 11", "fr 12", "fr 14"} << none << 1;
+    QTest::newRow("a hold of one frame, delivered") << 1 << QStringList{"ok 12 12"}
+                                                    << QStringList{"fr 11", "fr 12", "fr 13"} << none << 0;
+    QTest::newRow("a hold of one frame, lost") << 1 << QStringList{"ok 12 12"} << QStringList{"fr 11", "fr 13"}
+                                               << none << 1;
+    QTest::newRow("other lines between the frames")
+        << 1 << hold << QStringList{"fr 11", "6dmt2 1 [1.000 0 0]", "fr 12", "fr x", "fr 13", "ts 4.5", "fr 14"}
+        << none << 0;
+    // The link keeps the newest of the datagrams queued for it, so the
+    // hand-out order is not the frames' order.
+    QTest::newRow("a later frame before the last one") << 1 << hold << QStringList{"fr 11", "fr 12", "fr 14", "fr 13"}
+                                                       << none << 0;
+    QTest::newRow("later frame handed out while waiting") << 1 << hold << QStringList{"fr 10", "fr 11", "fr 12"}
+                                                          << QStringList{"fr 13", "fr 14"} << 0;
+    QTest::newRow("last frame lost, a later one while waiting") << 1 << hold << QStringList{"fr 11", "fr 12"}
+                                                                << QStringList{"fr 14"} << 1;
+    QTest::newRow("no later frame") << 1 << hold << QStringList{"fr 10", "fr 11", "fr 12", "fr 13"} << none << -1;
+    QTest::newRow("no frame at all") << 1 << hold << none << none << -1;
+    QTest::newRow("held, then over") << 1 << QStringList{"err tool held", "err tool held", "ok 11 13"}
+                                     << QStringList{"fr 10", "fr 11", "fr 12", "fr 13", "fr 14"} << none << 0;
+    QTest::newRow("held for good") << 1 << QStringList{"err tool held"}
+                                   << QStringList{"fr 10", "fr 11", "fr 12", "fr 13", "fr 14"} << none << -1;
+    QTest::newRow("no hold yet") << 1 << QStringList{"err no hold"} << QStringList{"fr 10", "fr 11"} << none << -1;
+    QTest::newRow("stand-in unreachable") << 1 << QStringList{"err no reply"} << QStringList{"fr 10", "fr 14"}
+                                          << none << -1;
+    const QStringList delivered{"fr 10", "fr 11", "fr 12", "fr 13", "fr 14", "fr 15", "fr 16"};
+    QTest::newRow("last before first") << 1 << QStringList{"ok 13 11"} << delivered << none << -1;
+    QTest::newRow("one number") << 1 << QStringList{"ok 11"} << delivered << none << -1;
+    QTest::newRow("three numbers") << 1 << QStringList{"ok 11 13 15"} << delivered << none << -1;
+    QTest::newRow("not a number") << 1 << QStringList{"ok 11 x3"} << delivered << none << -1;
+    QTest::newRow("tool 3") << 3 << hold << delivered << none << 0;
+    QTest::newRow("tool 12") << 12 << hold << delivered << none << 0;
+}
+
+// The verdict that lets a hold be measured again: 1 only when a frame of the
+// stand-in's last hold never reached the program, 0 when all did, -1 when it
+// cannot tell.
+void TestSupport::holdFramesVerdict()
+{
+    QFETCH(int, tool);
+    QFETCH(QStringList, replies);
+    QFETCH(QStringList, lines);
+    QFETCH(QStringList, later);
+    QFETCH(int, expected);
+
+    RegistrationLink link;
+    QStringList requests;
+    {
+        HoldFrames frames(&link);
+        QVERIFY(frames.isRegistered());
+        QCOMPARE(link.keys, QStringList{"fr"});
+        for (const QString &line : qAsConst(lines))
+            frames.set_ascii_data("fr", line.toLatin1().constData());
+        QObject whileWaiting;
+        QTimer::singleShot(0, &whileWaiting, [&] {
+            for (const QString &line : qAsConst(later))
+                frames.set_ascii_data("fr", line.toLatin1().constData());
+        });
+        auto ask = [&](const QString &request) {
+            requests << request;
+            return replies.size() > 1 ? replies.takeFirst() : replies.first();
+        };
+        // Nothing more comes where no verdict is due: a short wait tells.
+        QCOMPARE(frames.lostInLastHold(ask, tool, expected == -1 ? 300 : 60000), expected);
+    }
+    QVERIFY(link.keys.isEmpty());
+    const QString request = QStringLiteral("mt hold frames b") + QString::number(tool).rightJustified(2, '0');
+    requests.removeDuplicates();
+    QCOMPARE(requests, QStringList{request});
 }
 
 QTEST_MAIN(TestSupport)
