@@ -6,6 +6,7 @@
 #include "SimFixture.h"
 #include "TempHome.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
@@ -13,6 +14,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
+
+#include <memory>
 
 class TestSupport : public QObject
 {
@@ -24,6 +27,12 @@ private slots:
     void answerIsForTheNextWindow();
     void windowOpenAtTheStartIsLeftAlone();
     void formUnderTestIsLeftAlone();
+    void formRunByTheTestIsLeftAlone_data();
+    void formRunByTheTestIsLeftAlone();
+    void leftAloneFormStaysSoWhenShownAgain_data();
+    void leftAloneFormStaysSoWhenShownAgain();
+    void waitingBoxTakesTheAnswerQueuedForIt_data();
+    void waitingBoxTakesTheAnswerQueuedForIt();
     void fileDialogGetsTypedName();
     void scriptFollowsNestedWindows();
     void classFilterLeavesOtherWindows();
@@ -184,6 +193,173 @@ void TestSupport::formUnderTestIsLeftAlone()
     QCOMPARE(r, int(QDialog::Rejected));
     QCOMPARE(boxResult, int(QMessageBox::Yes));
     QCOMPARE(answerer.titles(), QStringList{"Sure?"});
+}
+
+void TestSupport::formRunByTheTestIsLeftAlone_data()
+{
+    QTest::addColumn<QString>("run");      // how the test runs its form
+    QTest::addColumn<QString>("answer");   // how the test answers the code's box
+
+    QTest::newRow("exec, answer queued") << "exec" << "queued";
+    QTest::newRow("open, fallback") << "open" << "fallback";
+    QTest::newRow("show, script step for the box") << "show" << "script";
+    QTest::newRow("a second form over the first, answer queued") << "nested" << "queued";
+}
+
+// A form the test runs itself after it has queued the answers for the code's
+// boxes, however slowly it comes up, is neither recorded nor answered.
+void TestSupport::formRunByTheTestIsLeftAlone()
+{
+    QFETCH(QString, run);
+    QFETCH(QString, answer);
+
+    ModalAnswerer answerer;
+    if (answer == "queued")
+        answerer.answer("No");
+    else if (answer == "fallback")
+        answerer.setFallback("No");
+    else
+        answerer.click("Sure?", "No");
+    QDialog form;
+    formWithButtons(&form, {"No"});
+    int boxResult = -1;
+    // The code under test asks over the form, on a machine slow to get there.
+    auto ask = [&] {
+        letAnswererPoll();
+        if (!form.isVisible())
+            return;   // the answer went to the form
+        QMessageBox box(QMessageBox::Question, "Sure?", "Really?", QMessageBox::Yes | QMessageBox::No, &form);
+        boxResult = box.exec();
+        form.done(7);
+    };
+    int result = -1;
+    if (run == "exec") {
+        QTimer::singleShot(0, &form, ask);
+        result = form.exec();
+    } else if (run == "open" || run == "show") {
+        if (run == "open") {
+            form.open();
+        } else {
+            form.setWindowModality(Qt::ApplicationModal);
+            form.show();
+        }
+        ask();
+        result = form.result();
+    } else {
+        QDialog outer;
+        formWithButtons(&outer, {"No"});
+        QTimer::singleShot(0, &outer, [&] {
+            QTimer::singleShot(0, &form, ask);
+            result = form.exec();
+            outer.done(8);
+        });
+        QCOMPARE(outer.exec(), 8);
+    }
+    QCOMPARE(result, 7);
+    QCOMPARE(boxResult, int(QMessageBox::No));
+    QCOMPARE(answerer.titles(), QStringList{"Sure?"});
+    QVERIFY(answerer.unexpected().isEmpty());
+    QVERIFY(answerer.problems().isEmpty());
+}
+
+void TestSupport::leftAloneFormStaysSoWhenShownAgain_data()
+{
+    QTest::addColumn<QString>("answerer");
+    QTest::newRow("made for no class, fallback") << "any";
+    QTest::newRow("made for the form's class, fallback") << "class";
+    QTest::newRow("handler for the form's class") << "handler";
+    QTest::newRow("script step for the box") << "script";
+}
+
+// A form open when the answerer starts is the test's, also once it has hidden
+// while the work it started ran and shows again.
+void TestSupport::leftAloneFormStaysSoWhenShownAgain()
+{
+    QFETCH(QString, answerer);
+
+    QDialog form;
+    formWithButtons(&form, {"Yes"});
+    form.setWindowModality(Qt::ApplicationModal);
+    form.show();
+    std::unique_ptr<ModalAnswerer> a;
+    if (answerer == "any" || answerer == "script") {
+        a = std::make_unique<ModalAnswerer>();
+        if (answerer == "script")
+            a->click("Sure?", "Yes");
+        else
+            a->setFallback("Yes");
+    } else if (answerer == "class") {
+        a = std::make_unique<ModalAnswerer>("QDialog");
+        a->setFallback("Yes");
+    } else {
+        a = std::make_unique<ModalAnswerer>("QDialog", [](QWidget *w, int) {
+            return qobject_cast<QMessageBox *>(w) && clickButtonByText(w, "Yes");
+        });
+    }
+    letAnswererPoll();
+    // The work hides the form, asks, and shows the form again.
+    form.hide();
+    QMessageBox box(QMessageBox::Question, "Sure?", "Really?", QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(box.exec(), int(QMessageBox::Yes));
+    form.show();
+    letAnswererPoll();
+    QVERIFY(form.isVisible());
+    QCOMPARE(a->titles(), QStringList{"Sure?"});
+    QVERIFY(a->unexpected().isEmpty());
+    form.done(7);
+}
+
+void TestSupport::waitingBoxTakesTheAnswerQueuedForIt_data()
+{
+    QTest::addColumn<QString>("queue");
+    QTest::newRow("answer") << "answer";
+    QTest::newRow("answer when enabled") << "answerWhenEnabled";
+    QTest::newRow("file name") << "answerFile";
+}
+
+// A box the answerer has seen and that waits for its answer is the code's:
+// the answer the test queues once it has seen the question is for it.
+void TestSupport::waitingBoxTakesTheAnswerQueuedForIt()
+{
+    QFETCH(QString, queue);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = QFileInfo(dir.filePath("report.txt")).absoluteFilePath();
+    ModalAnswerer answerer;   // nothing queued yet: the box waits
+    QTimer decide;
+    connect(&decide, &QTimer::timeout, this, [&] {
+        if (answerer.seen() == 0)
+            return;
+        decide.stop();
+        if (queue == "answer")
+            answerer.answer("No");
+        else if (queue == "answerWhenEnabled")
+            answerer.answerWhenEnabled("No");
+        else
+            answerer.answerFile(path);
+    });
+    decide.start(10);
+    // A guard for a slow machine: a box left open fails the test, not hangs it.
+    QObject guard;
+    QTimer::singleShot(30000, &guard, [] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<QDialog *>(w))
+                if (d->isVisible())
+                    d->reject();
+    });
+    if (queue == "answerFile") {
+        const QString name = QFileDialog::getSaveFileName(nullptr, "Save report", dir.path(), "Text (*.txt)", nullptr,
+                                                          QFileDialog::DontUseNativeDialog);
+        QCOMPARE(QFileInfo(name).absoluteFilePath(), path);
+        QCOMPARE(answerer.titles(), QStringList{"Save report"});
+    } else {
+        QMessageBox box(QMessageBox::Question, "Sure?", "Really?", QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(box.exec(), int(QMessageBox::No));
+        QCOMPARE(answerer.titles(), QStringList{"Sure?"});
+    }
+    QCOMPARE(answerer.pending(), 0);
+    QVERIFY(answerer.problems().isEmpty());
 }
 
 void TestSupport::fileDialogGetsTypedName()
