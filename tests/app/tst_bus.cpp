@@ -409,7 +409,7 @@ void TestBus::searchHardwareAnnounced()
     }
     QVERIFY(search);
     QCOMPARE(search->shortcut(), QKeySequence(Qt::Key_F2));
-    ModalAnswerer answerer;
+    ModalAnswerer answerer("SearchHardwareDlg");
     answerer.answer(answer);
     sim->clearLog();
     search->trigger();

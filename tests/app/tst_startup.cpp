@@ -110,7 +110,7 @@ void TestStartup::connectPaths()
             cmdline = "-directstart";
         } else {
             // The connect dialog enables Connect only after its check.
-            clicker = std::make_unique<ModalAnswerer>();
+            clicker = std::make_unique<ModalAnswerer>("IpDialog");
             clicker->answerWhenEnabled("Connect");
         }
     }
@@ -296,7 +296,7 @@ void TestStartup::refusedByPreConnectionCheck()
 void TestStartup::helpWindow()
 {
     AppDir app;
-    ModalAnswerer answerer;
+    ModalAnswerer answerer("HelpCommandLine");
     answerer.answer("Exit");
     int aborted = -1;
     auto w = startMainWindow("/?", &aborted);

@@ -55,7 +55,7 @@ QStringList SimLink::linesStartingWith(const QString &prefix)
     return found;
 }
 
-void whenModal(QWidget *widget, std::function<void()> action, int timeoutMs)
+void whenModal(QWidget *widget, std::function<void()> action, int guardMs)
 {
     // The answerer lives until it has run the action or the time is up.
     QPointer<QWidget> target(widget);
@@ -69,5 +69,9 @@ void whenModal(QWidget *widget, std::function<void()> action, int timeoutMs)
         return true;
     });
     *self = runner;
-    QTimer::singleShot(timeoutMs, runner, &QObject::deleteLater);
+    QTimer::singleShot(guardMs, runner, [runner, target] {
+        if (target && target->isVisible())
+            target->close();
+        runner->deleteLater();
+    });
 }

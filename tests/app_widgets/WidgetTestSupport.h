@@ -53,4 +53,7 @@ private:
 };
 
 // Runs `action` once `widget` is the active modal widget (inside its exec()).
-void whenModal(QWidget *widget, std::function<void()> action, int timeoutMs = 10000);
+// A guard for a slow machine, not a limit on the code: when the widget has
+// not come up within guardMs, the action is dropped and the widget, if it
+// shows by then, closed, so that the test fails instead of hanging.
+void whenModal(QWidget *widget, std::function<void()> action, int guardMs = 60000);

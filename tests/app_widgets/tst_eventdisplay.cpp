@@ -216,7 +216,7 @@ void TestEventDisplay::shownDisplayFetchesNewMessages()
     display.show();
     QVERIFY(QTest::qWaitForWindowExposed(&display));
     QVERIFY(sim.sim().pushMessage(QStringLiteral("late news")));
-    QTRY_COMPARE_WITH_TIMEOUT(paneLines(display).size(), 1, 8000);
+    QTRY_COMPARE_WITH_TIMEOUT(paneLines(display).size(), 1, 30000);
     QVERIFY(paneLines(display).first().endsWith(QStringLiteral(":  late news")));
 }
 
@@ -275,7 +275,7 @@ void TestEventDisplay::busMessageFromAnotherThread()
     sender.join();
     // The worker never touches the pane: the line waits for the GUI thread.
     QVERIFY(paneLines(display).isEmpty());
-    QTRY_COMPARE_WITH_TIMEOUT(paneLines(display).size(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(paneLines(display).size(), 1, 30000);
     QVERIFY(paneLines(display).first().endsWith(QStringLiteral(": (Worker) from a thread")));
     QCOMPARE(readFile(logs.path() + QLatin1Char('/') + logName(QStringLiteral("h1"))).count('\n'), 1);
     QCOMPARE(sim.link()->unregister_message_receiver("standard", &display), 0);

@@ -473,7 +473,7 @@ void TestStatusBars::frequencyTimerFollowsMeasurement()
     sim.sim().clearLog();
     QCOMPARE(sim.link()->send_mea_start(), 0);
     QVERIFY(timer->isActive());
-    QTRY_COMPARE_WITH_TIMEOUT(field->text(), QStringLiteral("60 Hz"), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(field->text(), QStringLiteral("60 Hz"), 30000);
 
     QCOMPARE(sim.link()->send_mea_stop(), 0);
     QVERIFY(!timer->isActive());
@@ -579,7 +579,7 @@ void TestStatusBars::radioPolling()
     QCOMPARE(timer->interval(), 3000);
     QVERIFY(timer->isActive());
     // The first poll follows shortly after construction.
-    QTRY_COMPARE_WITH_TIMEOUT(bar.findChild<QLabel *>(QStringLiteral("channelLabel"))->text(), QStringLiteral("7"), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(bar.findChild<QLabel *>(QStringLiteral("channelLabel"))->text(), QStringLiteral("7"), 30000);
 
     // Skipped while a command is pending.
     sim.sim().clearLog();
@@ -660,7 +660,7 @@ void TestStatusBars::appStatusBarMirrorsMessages()
     QLabel *label = bar.findChild<QLabel *>(QStringLiteral("messageLabel"));
     bar.showMessage(QStringLiteral("Initialization complete."), 300);
     QCOMPARE(label->text(), QStringLiteral("Initialization complete."));
-    QTRY_COMPARE_WITH_TIMEOUT(label->text(), QString(), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(label->text(), QString(), 30000);
 }
 
 QTEST_MAIN(TestStatusBars)

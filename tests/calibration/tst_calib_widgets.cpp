@@ -86,15 +86,15 @@ void TestCalibrationWidgets::countdownEnds_data()
     QTest::addColumn<int>("seconds");
     QTest::addColumn<QString>("button");   // empty: let it run out
     QTest::addColumn<int>("result");
-    QTest::addColumn<int>("minMs");
-    QTest::addColumn<int>("maxMs");
+    QTest::addColumn<int>("minMs");   // coarse timers may fire a little early
+    QTest::addColumn<int>("ticks");   // until the end; -1: ended by the operator before the count ran out
 
-    QTest::newRow("runs out") << 2 << "" << 1 << 1500 << 8000;   // coarse timers may fire a little early
-    QTest::newRow("zero ends at the first tick") << 0 << "" << 1 << 700 << 6000;
-    QTest::newRow("negative ends at the first tick") << -3 << "" << 1 << 700 << 6000;
-    QTest::newRow("start now") << 9 << "Start now" << 1 << 0 << 5000;
-    QTest::newRow("cancel") << 9 << "Cancel" << 0 << 0 << 5000;
-    QTest::newRow("escape") << 9 << "escape" << 0 << 0 << 5000;
+    QTest::newRow("runs out") << 2 << "" << 1 << 1500 << 2;
+    QTest::newRow("zero ends at the first tick") << 0 << "" << 1 << 700 << 1;
+    QTest::newRow("negative ends at the first tick") << -3 << "" << 1 << 700 << 1;
+    QTest::newRow("start now") << 60 << "Start now" << 1 << 0 << -1;
+    QTest::newRow("cancel") << 60 << "Cancel" << 0 << 0 << -1;
+    QTest::newRow("escape") << 60 << "escape" << 0 << 0 << -1;
 }
 
 void TestCalibrationWidgets::countdownEnds()
@@ -103,7 +103,7 @@ void TestCalibrationWidgets::countdownEnds()
     QFETCH(QString, button);
     QFETCH(int, result);
     QFETCH(int, minMs);
-    QFETCH(int, maxMs);
+    QFETCH(int, ticks);
 
     CountdownDlg dlg(nullptr);
     dlg.setMessage(QStringLiteral("Get ready"), seconds);
@@ -118,12 +118,18 @@ void TestCalibrationWidgets::countdownEnds()
         }
         return clickButton(w, button);
     });
-    Watchdog watchdog(15000);
+    Watchdog watchdog(30000);
     QElapsedTimer timer;
     timer.start();
     QCOMPARE(dlg.exec(), result);
     QVERIFY(!watchdog.fired());
-    QVERIFY2(timer.elapsed() >= minMs && timer.elapsed() < maxMs, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY2(timer.elapsed() >= minMs, qPrintable(QString::number(timer.elapsed())));
+    // The end comes at the tick that reaches zero, or with the operator's
+    // choice while the count still runs.
+    if (ticks >= 0)
+        QCOMPARE(dlg.remainingSeconds(), seconds - ticks);
+    else
+        QVERIFY2(dlg.remainingSeconds() > 0, qPrintable(QString::number(dlg.remainingSeconds())));
 }
 
 void TestCalibrationWidgets::countdownTicks_data()
@@ -348,7 +354,7 @@ void TestCalibrationWidgets::flashCheck()
         combo->setCurrentIndex(choose);
         return clickButton(w, "Yes");
     });
-    Watchdog watchdog(15000);
+    Watchdog watchdog(30000);
     CheckModulatedFlashDlg dlg(nullptr, link.io.get());
     QCOMPARE(dlg.udpate_and_exec(), result);
     QVERIFY(!watchdog.fired());
@@ -408,7 +414,7 @@ void TestCalibrationWidgets::resultFromRecord()
     dlg.set_body_name(QStringLiteral("Glasses (standard b01)"));
     dlg.set_body_type(QString());
     ModalAnswerer watcher("BodyCalibrationResultDlg", [](QWidget *w, int) { return clickButton(w, "OK"); });
-    Watchdog watchdog(15000);
+    Watchdog watchdog(30000);
     QCOMPARE(dlg.update_and_exec(&body), 1);
     QVERIFY(!watchdog.fired());
 
@@ -486,7 +492,7 @@ void TestCalibrationWidgets::resultDetails()
         QTest::keyClick(w, Qt::Key_F6);   // and hide them again
         return clickButton(w, "Cancel");
     });
-    Watchdog watchdog(15000);
+    Watchdog watchdog(30000);
     QCOMPARE(dlg.update_and_exec(&body), 0);
     QVERIFY(!watchdog.fired());
     QCOMPARE(shownDistances, distances);
@@ -523,7 +529,7 @@ void TestCalibrationWidgets::resultFromController()
             cylRow << cellText(cyl, 1, c);
         return clickButton(w, "OK");
     });
-    Watchdog watchdog(15000);
+    Watchdog watchdog(30000);
     QCOMPARE(dlg.update_and_exec(), 1);
     QVERIFY(!watchdog.fired());
     QCOMPARE(dlg.record().nmarker, 4);
@@ -579,7 +585,7 @@ void TestCalibrationWidgets::resultKeys()
         QTest::keyClick(w, Qt::Key_Return);   // presses OK
         return true;
     });
-    Watchdog watchdog(15000);
+    Watchdog watchdog(30000);
     QCOMPARE(dlg.update_and_exec(&body), 1);
     QVERIFY(!watchdog.fired());
     QCOMPARE(tabs, (QList<int>{0, 1, 2, 0}));

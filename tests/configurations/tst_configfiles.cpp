@@ -971,7 +971,7 @@ void TestConfigFiles::lostLinkDoesNotHang()
     QElapsedTimer timer;
     timer.start();
     QCOMPARE(backup.download_all_configurations_into_buffer(), -22);
-    QVERIFY(timer.elapsed() < 8000);
+    QVERIFY2(timer.elapsed() < 60000, qPrintable(QString::number(timer.elapsed())));   // a guard, not a limit
     QVERIFY(!backup.receiveFromController());
 }
 

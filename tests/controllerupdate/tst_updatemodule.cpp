@@ -119,7 +119,8 @@ private slots:
         QVERIFY(app->putImage("Orvena2_v2.15.0.ov2img", firmwareImage({2, 14, 0}, {2, 15, 0}, {1, 4}).build()));
         link->sim->setParam("system net", "dhcp");
         BackendVersions versions = makeVersions("1.12");
-        ModalAnswerer answerer;
+        // The module's windows: the assistant is a form, the rest boxes.
+        ModalAnswerer answerer("QDialog");
         answerer.setFallback("OK");
         ObxUpdateModule m;
         configure(m, link->io.get(), &versions);
@@ -137,7 +138,8 @@ private slots:
     {
         QVERIFY(app->putImage("Orvena2_v2.15.0.ov2img", firmwareImage({2, 14, 0}, {2, 15, 0}, {1, 4}).build()));
         BackendVersions versions = makeVersions("1.12");
-        ModalAnswerer answerer;
+        // The module's windows: the assistant is a form, the rest boxes.
+        ModalAnswerer answerer("QDialog");
         answerer.setFallback("OK");
         ObxUpdateModule m;
         configure(m, link->io.get(), &versions);
@@ -169,7 +171,7 @@ private slots:
         link->sim->setParam("system net", "DHCP");
         QVERIFY(m.hasObxValidIP());
         link->sim->setParam("system net", "dhcp");
-        ModalAnswerer answerer;
+        ModalAnswerer answerer("QDialog");   // the assistant and the boxes
         answerer.setFallback("OK");
         m.get_gui_elements();
         QVERIFY(startupChecksDone());
@@ -186,7 +188,7 @@ private slots:
         QVERIFY(app->put("whats_new/v2_14_1.html", "<html><body><p>Faster wands.</p></body></html>"));
         BackendVersions versions = makeVersions("1.12");
         for (int run = 0; run < 2; ++run) {
-            ModalAnswerer answerer;
+            ModalAnswerer answerer("QDialog");   // What's new is a form
             answerer.setFallback("OK");
             ObxUpdateModule m;
             configure(m, link->io.get(), &versions);
@@ -230,7 +232,7 @@ private slots:
         }
         BackendVersions versions = makeVersions("1.12", "0", "v2.13.5");
         NewFeatureDialog d(nullptr, &versions);
-        ModalAnswerer answerer;
+        ModalAnswerer answerer("NewFeatureDialog");   // Exit ends each run of the dialog
         answerer.setFallback("E&xit");
         // Before the front end's version arrives there is nothing to show.
         d.update_and_exec();
@@ -264,7 +266,7 @@ private slots:
         BackendVersions versions = makeVersions("1.12", "0", "v2.14.1");
         NewFeatureDialog d(nullptr, &versions);
         d.onSendFEVersion("v2.14.1");
-        ModalAnswerer answerer;
+        ModalAnswerer answerer("NewFeatureDialog");   // Exit ends each run of the dialog
         answerer.setFallback("E&xit");
         d.update_and_exec();
         QVERIFY(d.pushButton_show_more->isEnabled());

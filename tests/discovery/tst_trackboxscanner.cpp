@@ -342,11 +342,18 @@ private slots:
     {
         QVERIFY(delta.fault("silence @ orvena2 get system hostname"));
         TrackboxScanner scanner(50105);
-        QTimer::singleShot(150, this, [&scanner] { scanner.stop(); });
-        QElapsedTimer t;
-        t.start();
+        // Stopped while it collects: once the query is out, the collection
+        // listens for half a second of silence.
+        QTimer stopper;
+        connect(&stopper, &QTimer::timeout, this, [&] {
+            if (!delta.receivedLines("udp").isEmpty()) {
+                stopper.stop();
+                scanner.stop();
+            }
+        });
+        stopper.start(10);
         const QList<trackbox_info_type> found = scanner.get_all_trackboxes(int(delta.addressNum()));
-        QVERIFY(t.elapsed() < 3000);
+        QVERIFY(!stopper.isActive());
         QCOMPARE(found.size(), 1);
         QCOMPARE(text(trackbox_text(found.first().version)), QString("v2.14.1"));
         QCOMPARE(text(trackbox_text(found.first().hostname)), QString());

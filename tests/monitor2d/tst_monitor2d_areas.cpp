@@ -420,7 +420,7 @@ void TestMonitorAreas::helpInEditMode()
     m.master()->toggle_edit_mode();
     QAction *help = m.master()->menu_entry(QStringLiteral("Help"));
     QVERIFY(help->isVisible());
-    ModalAnswerer answerer;
+    ModalAnswerer answerer("HelpDialog");
     answerer.answer(QStringLiteral("Exit"));
     help->trigger();
     QCOMPARE(answerer.titles(), QStringList{QStringLiteral("Reflex Suppression Area Edit Mode Help")});

@@ -1,10 +1,12 @@
 // The test helpers other suites rely on: answering modal boxes, the temporary
-// HOME and the ordered-subsequence check.
+// HOME, the ordered-subsequence check and the frame-loss verdict of a hold.
 #include "DialogRun.h"
+#include "HoldFrames.h"
 #include "ModalAnswerer.h"
 #include "SimFixture.h"
 #include "TempHome.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
@@ -12,6 +14,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
+
+#include <memory>
 
 class TestSupport : public QObject
 {
@@ -23,6 +27,12 @@ private slots:
     void answerIsForTheNextWindow();
     void windowOpenAtTheStartIsLeftAlone();
     void formUnderTestIsLeftAlone();
+    void formRunByTheTestIsLeftAlone_data();
+    void formRunByTheTestIsLeftAlone();
+    void leftAloneFormStaysSoWhenShownAgain_data();
+    void leftAloneFormStaysSoWhenShownAgain();
+    void waitingBoxTakesTheAnswerQueuedForIt_data();
+    void waitingBoxTakesTheAnswerQueuedForIt();
     void fileDialogGetsTypedName();
     void scriptFollowsNestedWindows();
     void classFilterLeavesOtherWindows();
@@ -30,6 +40,8 @@ private slots:
     void tempHome();
     void orderedSubsequence_data();
     void orderedSubsequence();
+    void holdFramesVerdict_data();
+    void holdFramesVerdict();
 };
 
 void TestSupport::answersBoxesByButtonText_data()
@@ -183,6 +195,173 @@ void TestSupport::formUnderTestIsLeftAlone()
     QCOMPARE(answerer.titles(), QStringList{"Sure?"});
 }
 
+void TestSupport::formRunByTheTestIsLeftAlone_data()
+{
+    QTest::addColumn<QString>("run");      // how the test runs its form
+    QTest::addColumn<QString>("answer");   // how the test answers the code's box
+
+    QTest::newRow("exec, answer queued") << "exec" << "queued";
+    QTest::newRow("open, fallback") << "open" << "fallback";
+    QTest::newRow("show, script step for the box") << "show" << "script";
+    QTest::newRow("a second form over the first, answer queued") << "nested" << "queued";
+}
+
+// A form the test runs itself after it has queued the answers for the code's
+// boxes, however slowly it comes up, is neither recorded nor answered.
+void TestSupport::formRunByTheTestIsLeftAlone()
+{
+    QFETCH(QString, run);
+    QFETCH(QString, answer);
+
+    ModalAnswerer answerer;
+    if (answer == "queued")
+        answerer.answer("No");
+    else if (answer == "fallback")
+        answerer.setFallback("No");
+    else
+        answerer.click("Sure?", "No");
+    QDialog form;
+    formWithButtons(&form, {"No"});
+    int boxResult = -1;
+    // The code under test asks over the form, on a machine slow to get there.
+    auto ask = [&] {
+        letAnswererPoll();
+        if (!form.isVisible())
+            return;   // the answer went to the form
+        QMessageBox box(QMessageBox::Question, "Sure?", "Really?", QMessageBox::Yes | QMessageBox::No, &form);
+        boxResult = box.exec();
+        form.done(7);
+    };
+    int result = -1;
+    if (run == "exec") {
+        QTimer::singleShot(0, &form, ask);
+        result = form.exec();
+    } else if (run == "open" || run == "show") {
+        if (run == "open") {
+            form.open();
+        } else {
+            form.setWindowModality(Qt::ApplicationModal);
+            form.show();
+        }
+        ask();
+        result = form.result();
+    } else {
+        QDialog outer;
+        formWithButtons(&outer, {"No"});
+        QTimer::singleShot(0, &outer, [&] {
+            QTimer::singleShot(0, &form, ask);
+            result = form.exec();
+            outer.done(8);
+        });
+        QCOMPARE(outer.exec(), 8);
+    }
+    QCOMPARE(result, 7);
+    QCOMPARE(boxResult, int(QMessageBox::No));
+    QCOMPARE(answerer.titles(), QStringList{"Sure?"});
+    QVERIFY(answerer.unexpected().isEmpty());
+    QVERIFY(answerer.problems().isEmpty());
+}
+
+void TestSupport::leftAloneFormStaysSoWhenShownAgain_data()
+{
+    QTest::addColumn<QString>("answerer");
+    QTest::newRow("made for no class, fallback") << "any";
+    QTest::newRow("made for the form's class, fallback") << "class";
+    QTest::newRow("handler for the form's class") << "handler";
+    QTest::newRow("script step for the box") << "script";
+}
+
+// A form open when the answerer starts is the test's, also once it has hidden
+// while the work it started ran and shows again.
+void TestSupport::leftAloneFormStaysSoWhenShownAgain()
+{
+    QFETCH(QString, answerer);
+
+    QDialog form;
+    formWithButtons(&form, {"Yes"});
+    form.setWindowModality(Qt::ApplicationModal);
+    form.show();
+    std::unique_ptr<ModalAnswerer> a;
+    if (answerer == "any" || answerer == "script") {
+        a = std::make_unique<ModalAnswerer>();
+        if (answerer == "script")
+            a->click("Sure?", "Yes");
+        else
+            a->setFallback("Yes");
+    } else if (answerer == "class") {
+        a = std::make_unique<ModalAnswerer>("QDialog");
+        a->setFallback("Yes");
+    } else {
+        a = std::make_unique<ModalAnswerer>("QDialog", [](QWidget *w, int) {
+            return qobject_cast<QMessageBox *>(w) && clickButtonByText(w, "Yes");
+        });
+    }
+    letAnswererPoll();
+    // The work hides the form, asks, and shows the form again.
+    form.hide();
+    QMessageBox box(QMessageBox::Question, "Sure?", "Really?", QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(box.exec(), int(QMessageBox::Yes));
+    form.show();
+    letAnswererPoll();
+    QVERIFY(form.isVisible());
+    QCOMPARE(a->titles(), QStringList{"Sure?"});
+    QVERIFY(a->unexpected().isEmpty());
+    form.done(7);
+}
+
+void TestSupport::waitingBoxTakesTheAnswerQueuedForIt_data()
+{
+    QTest::addColumn<QString>("queue");
+    QTest::newRow("answer") << "answer";
+    QTest::newRow("answer when enabled") << "answerWhenEnabled";
+    QTest::newRow("file name") << "answerFile";
+}
+
+// A box the answerer has seen and that waits for its answer is the code's:
+// the answer the test queues once it has seen the question is for it.
+void TestSupport::waitingBoxTakesTheAnswerQueuedForIt()
+{
+    QFETCH(QString, queue);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = QFileInfo(dir.filePath("report.txt")).absoluteFilePath();
+    ModalAnswerer answerer;   // nothing queued yet: the box waits
+    QTimer decide;
+    connect(&decide, &QTimer::timeout, this, [&] {
+        if (answerer.seen() == 0)
+            return;
+        decide.stop();
+        if (queue == "answer")
+            answerer.answer("No");
+        else if (queue == "answerWhenEnabled")
+            answerer.answerWhenEnabled("No");
+        else
+            answerer.answerFile(path);
+    });
+    decide.start(10);
+    // A guard for a slow machine: a box left open fails the test, not hangs it.
+    QObject guard;
+    QTimer::singleShot(30000, &guard, [] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<QDialog *>(w))
+                if (d->isVisible())
+                    d->reject();
+    });
+    if (queue == "answerFile") {
+        const QString name = QFileDialog::getSaveFileName(nullptr, "Save report", dir.path(), "Text (*.txt)", nullptr,
+                                                          QFileDialog::DontUseNativeDialog);
+        QCOMPARE(QFileInfo(name).absoluteFilePath(), path);
+        QCOMPARE(answerer.titles(), QStringList{"Save report"});
+    } else {
+        QMessageBox box(QMessageBox::Question, "Sure?", "Really?", QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(box.exec(), int(QMessageBox::No));
+        QCOMPARE(answerer.titles(), QStringList{"Sure?"});
+    }
+    QCOMPARE(answerer.pending(), 0);
+    QVERIFY(answerer.problems().isEmpty());
+}
+
 void TestSupport::fileDialogGetsTypedName()
 {
     QTemporaryDir dir;
@@ -307,6 +486,114 @@ void TestSupport::orderedSubsequence()
     QFETCH(QStringList, needles);
     QFETCH(bool, expected);
     QCOMPARE(isOrderedSubsequence(haystack, needles), expected);
+}
+
+namespace {
+
+// A link that only takes the registrations of data-line readers.
+class RegistrationLink : public IOManager
+{
+public:
+    RegistrationLink() : IOManager(nullptr) {}
+    int register_request(const char *key, Requester *) override
+    {
+        keys.append(QString::fromLatin1(key));
+        return 0;
+    }
+    int unregister_request(const char *key, Requester *) override
+    {
+        keys.removeOne(QString::fromLatin1(key));
+        return 0;
+    }
+    int execute_command(char *, const char *) override { return -222; }
+    QStringList keys;
+};
+
+} // namespace
+
+void TestSupport::holdFramesVerdict_data()
+{
+    QTest::addColumn<int>("tool");
+    QTest::addColumn<QStringList>("replies");   // the stand-in's answers in turn, the last one repeated
+    QTest::addColumn<QStringList>("lines");     // handed out by the link before the verdict is asked
+    QTest::addColumn<QStringList>("later");     // handed out while the verdict waits
+    QTest::addColumn<int>("expected");
+
+    const QStringList hold{"ok 11 13"};
+    const QStringList none;
+    QTest::newRow("every frame delivered") << 1 << hold << QStringList{"fr 10", "fr 11", "fr 12", "fr 13", "fr 14"}
+                                           << none << 0;
+    QTest::newRow("first frame lost") << 1 << hold << QStringList{"fr 10", "fr 12", "fr 13", "fr 14"} << none << 1;
+    QTest::newRow("middle frame lost") << 1 << hold << QStringList{"fr 10", "fr 11", "fr 13", "fr 14"} << none << 1;
+    QTest::newRow("last frame lost") << 1 << hold << QStringList{"fr 10", "fr 11", "fr 12", "fr 14"} << none << 1;
+    QTest::newRow("a hold of one frame, delivered") << 1 << QStringList{"ok 12 12"}
+                                                    << QStringList{"fr 11", "fr 12", "fr 13"} << none << 0;
+    QTest::newRow("a hold of one frame, lost") << 1 << QStringList{"ok 12 12"} << QStringList{"fr 11", "fr 13"}
+                                               << none << 1;
+    QTest::newRow("other lines between the frames")
+        << 1 << hold << QStringList{"fr 11", "6dmt2 1 [1.000 0 0]", "fr 12", "fr x", "fr 13", "ts 4.5", "fr 14"}
+        << none << 0;
+    // The link keeps the newest of the datagrams queued for it, so the
+    // hand-out order is not the frames' order.
+    QTest::newRow("a later frame before the last one") << 1 << hold << QStringList{"fr 11", "fr 12", "fr 14", "fr 13"}
+                                                       << none << 0;
+    QTest::newRow("later frame handed out while waiting") << 1 << hold << QStringList{"fr 10", "fr 11", "fr 12"}
+                                                          << QStringList{"fr 13", "fr 14"} << 0;
+    QTest::newRow("last frame lost, a later one while waiting") << 1 << hold << QStringList{"fr 11", "fr 12"}
+                                                                << QStringList{"fr 14"} << 1;
+    QTest::newRow("no later frame") << 1 << hold << QStringList{"fr 10", "fr 11", "fr 12", "fr 13"} << none << -1;
+    QTest::newRow("no frame at all") << 1 << hold << none << none << -1;
+    QTest::newRow("held, then over") << 1 << QStringList{"err tool held", "err tool held", "ok 11 13"}
+                                     << QStringList{"fr 10", "fr 11", "fr 12", "fr 13", "fr 14"} << none << 0;
+    QTest::newRow("held for good") << 1 << QStringList{"err tool held"}
+                                   << QStringList{"fr 10", "fr 11", "fr 12", "fr 13", "fr 14"} << none << -1;
+    QTest::newRow("no hold yet") << 1 << QStringList{"err no hold"} << QStringList{"fr 10", "fr 11"} << none << -1;
+    QTest::newRow("stand-in unreachable") << 1 << QStringList{"err no reply"} << QStringList{"fr 10", "fr 14"}
+                                          << none << -1;
+    const QStringList delivered{"fr 10", "fr 11", "fr 12", "fr 13", "fr 14", "fr 15", "fr 16"};
+    QTest::newRow("last before first") << 1 << QStringList{"ok 13 11"} << delivered << none << -1;
+    QTest::newRow("one number") << 1 << QStringList{"ok 11"} << delivered << none << -1;
+    QTest::newRow("three numbers") << 1 << QStringList{"ok 11 13 15"} << delivered << none << -1;
+    QTest::newRow("not a number") << 1 << QStringList{"ok 11 x3"} << delivered << none << -1;
+    QTest::newRow("tool 3") << 3 << hold << delivered << none << 0;
+    QTest::newRow("tool 12") << 12 << hold << delivered << none << 0;
+}
+
+// The verdict that lets a hold be measured again: 1 only when a frame of the
+// stand-in's last hold never reached the program, 0 when all did, -1 when it
+// cannot tell.
+void TestSupport::holdFramesVerdict()
+{
+    QFETCH(int, tool);
+    QFETCH(QStringList, replies);
+    QFETCH(QStringList, lines);
+    QFETCH(QStringList, later);
+    QFETCH(int, expected);
+
+    RegistrationLink link;
+    QStringList requests;
+    {
+        HoldFrames frames(&link);
+        QVERIFY(frames.isRegistered());
+        QCOMPARE(link.keys, QStringList{"fr"});
+        for (const QString &line : qAsConst(lines))
+            frames.set_ascii_data("fr", line.toLatin1().constData());
+        QObject whileWaiting;
+        QTimer::singleShot(0, &whileWaiting, [&] {
+            for (const QString &line : qAsConst(later))
+                frames.set_ascii_data("fr", line.toLatin1().constData());
+        });
+        auto ask = [&](const QString &request) {
+            requests << request;
+            return replies.size() > 1 ? replies.takeFirst() : replies.first();
+        };
+        // Nothing more comes where no verdict is due: a short wait tells.
+        QCOMPARE(frames.lostInLastHold(ask, tool, expected == -1 ? 300 : 60000), expected);
+    }
+    QVERIFY(link.keys.isEmpty());
+    const QString request = QStringLiteral("mt hold frames b") + QString::number(tool).rightJustified(2, '0');
+    requests.removeDuplicates();
+    QCOMPARE(requests, QStringList{request});
 }
 
 QTEST_MAIN(TestSupport)

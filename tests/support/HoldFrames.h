@@ -19,6 +19,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 class HoldFrames : public Requester
 {
@@ -68,10 +69,15 @@ public:
     // -1 when the stand-in has no finished hold or no later frame came.
     int lostInLastHold(SimFixture &sim, int tool)
     {
+        return lostInLastHold([&sim](const QString &request) { return sim.control(request); }, tool);
+    }
+    // The same with the stand-in's control requests answered by `ask`;
+    // guardMs bounds each wait (for the hold's end, for a later frame).
+    int lostInLastHold(const std::function<QString(const QString &)> &ask, int tool, int guardMs = 60000)
+    {
         const QString request = QStringLiteral("mt hold frames b%1").arg(tool, 2, 10, QLatin1Char('0'));
         QString reply;
-        if (!QTest::qWaitFor([&] { return (reply = sim.control(request)) != QLatin1String("err tool held"); },
-                             60000))
+        if (!QTest::qWaitFor([&] { return (reply = ask(request)) != QLatin1String("err tool held"); }, guardMs))
             return -1;
         const QStringList words = reply.split(QLatin1Char(' '));
         bool okFirst = false;
@@ -82,7 +88,7 @@ public:
             return -1;
         // Once a later frame has been handed out, each earlier one either
         // was too or never will be.
-        if (!QTest::qWaitFor([&] { return newest() > last; }, 30000))
+        if (!QTest::qWaitFor([&] { return newest() > last; }, guardMs))
             return -1;
         QMutexLocker lock(&mutex_);
         for (unsigned long n = first; n <= last; ++n)

@@ -64,6 +64,13 @@ struct RunForm {
 };
 QList<RunForm> g_forms;
 
+// Message boxes and file dialogs: the code's questions, which queued
+// answers and the fallback are for. Every other window is a form.
+bool isBox(const QWidget *w)
+{
+    return qobject_cast<const QMessageBox *>(w) || qobject_cast<const QFileDialog *>(w);
+}
+
 QList<QWidget *> openWindows()
 {
     QList<QWidget *> open;
@@ -119,11 +126,13 @@ void ModalAnswerer::answerFile(const QString &fileName)
 }
 
 // An answer is for a window the code opens next, never for one the test
-// already has open (the form under test may still be the active window).
+// already has open (the form under test may still be the active window). A
+// window this answerer has recorded is the code's: a box waiting for this
+// answer, a form its script or handler follows.
 void ModalAnswerer::leaveOpenWindowsAlone()
 {
     for (QWidget *w : openWindows()) {
-        if (!ignored_.contains(w)) {
+        if (!ignored_.contains(w) && !recorded(w)) {
             ignored_.append(w);
             w->installEventFilter(this);
         }
@@ -148,12 +157,15 @@ bool ModalAnswerer::recorded(QWidget *w) const
 
 bool ModalAnswerer::eventFilter(QObject *watched, QEvent *event)
 {
-    // Closed: when it opens again, it is a new window.
+    // Closed: a box that opens again is a new question. A form left alone
+    // stays the test's while it hides and shows again (one that hides while
+    // the work it started runs).
     if (event->type() == QEvent::Hide && watched->isWidgetType()) {
         auto *w = static_cast<QWidget *>(watched);
         if (w->isWindow()) {
             shownRecorded_.removeAll(w);
-            ignored_.removeAll(w);
+            if (isBox(w))
+                ignored_.removeAll(w);
             if (current_ == w)
                 current_ = nullptr;
             if (candidate_ == w)
@@ -280,7 +292,13 @@ void ModalAnswerer::pollOnce()
     }
     if (!className_.isEmpty() && !w->inherits(className_.constData()))
         return;
-    if (leftAlone(w) && !(script_ && !steps_.isEmpty() && stepMatches(w))) {
+    const bool named = script_ && !steps_.isEmpty() && stepMatches(w);
+    // A form is the test's own, however it runs and however slowly: the
+    // answers of an answerer made for no class are for boxes. A form is
+    // followed only where a test says so: a script step names it, or the
+    // answerer was made for its class.
+    const bool followed = !className_.isEmpty() || isBox(w) || named || scripted_.contains(w);
+    if (!followed || (leftAlone(w) && !named)) {
         current_ = nullptr;
         candidate_ = nullptr;
         return;

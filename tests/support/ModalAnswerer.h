@@ -9,15 +9,23 @@
 //     form, window title of a box or file dialog);
 //   - the next queued answer (a button text, or a file name for a non-native
 //     file dialog), else the fallback answer.
-// A window that a script does not expect is recorded and rejected, and so is
-// one a script leaves open for half a minute, so that no test hangs on one.
+// A box that a script does not expect is recorded and rejected, and so is a
+// window a script leaves open for half a minute, so that no test hangs on one.
 // Records what it saw, each window once per opening.
 //
-// Windows the test itself has open are not the code's: a window that was
-// already open when the answerer started or when an answer was queued, and
-// the form a test runs (runDialogWhileOpen), are neither recorded nor
-// answered unless a script step names them. So what a test sees does not
-// depend on how fast the machine brings up the form under test.
+// Windows the test itself has open are not the code's, and what a test sees
+// does not depend on how fast the machine brings them up:
+//   - a form (any window but a message box or a file dialog) is followed only
+//     by an answerer made for its class or a script step that names it; the
+//     answers and the fallback of an answerer made for no class are for the
+//     code's boxes, never for a form the test runs with exec(), open() or
+//     show();
+//   - a window already open when the answerer started or when an answer was
+//     queued, and the form a test runs through runDialogWhileOpen, are
+//     neither recorded nor answered unless a script step names them. A box
+//     this answerer has recorded is the exception: it is the code's, waiting
+//     for its answer. A form keeps this status when it hides and shows again
+//     (one that hides while the work it started runs).
 #pragma once
 
 #include <QElapsedTimer>
@@ -50,7 +58,8 @@ public:
     explicit ModalAnswerer(const char *className, Handler handler = {}, QObject *parent = nullptr);
     ~ModalAnswerer() override;
 
-    // Queue: click this button in the next box; the text as shown, or as written with its '&'.
+    // Queue: click this button in the next box (made for a class: the next
+    // window of it); the text as shown, or as written with its '&'.
     void answer(const QString &buttonText);
     // Queue: click this button in the next box as soon as it is enabled
     // (a dialog that enables its button after a check).
@@ -66,7 +75,8 @@ public:
     ModalAnswerer &file(const QString &match, const QString &path);      // chooses this file there
     bool done() const { return steps_.isEmpty(); }
 
-    // Starts (again) polling; the windows open now are left alone.
+    // Starts (again) polling; the windows open now are left alone, but for
+    // the boxes this answerer has recorded.
     void start(int intervalMs = 20);
     void stop();
 
