@@ -60,7 +60,18 @@ function(_orvena_pch target kind)
     add_library(${_host} OBJECT ${_src})
     set_target_properties(${_host} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF
                           POSITION_INDEPENDENT_CODE ON)
-    set(_headers <QtCore> <QtGui> <QtWidgets>)
+    # The plug-ins' header holds what most of their sources include: loading
+    # a header costs in proportion to its size, and the whole of QtWidgets
+    # costs a small source more than it saves. The tests include QtTest,
+    # which brings in QtCore whole; their header saves more than it costs.
+    if(kind STREQUAL "plugin")
+      set(_headers <QObject> <QString> <QStringList> <QList> <QVector> <QByteArray> <QTimer>
+                   <QFile> <QDir> <QRegularExpression> <QApplication> <QWidget> <QDialog>
+                   <QMessageBox> <QHeaderView> <QLabel> <QAction> <QTableWidget> <QPushButton>
+                   <QMenu> <QIcon> <QComboBox>)
+    else()
+      set(_headers <QtCore> <QtGui> <QtWidgets>)
+    endif()
     if(kind STREQUAL "plugin")
       set_target_properties(${_host} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
       target_link_libraries(${_host} PRIVATE Qt5::Core Qt5::Gui Qt5::Widgets)
@@ -77,6 +88,24 @@ function(_orvena_pch target kind)
     target_link_libraries(${target} PRIVATE Qt5::Network)
   endif()
   target_precompile_headers(${target} REUSE_FROM ${_host})
+endfunction()
+
+# A test whose classes are all in its sources (their moc output included
+# there) has an empty moc unit: compiled without the precompiled header, which
+# would cost it seconds for nothing.
+function(_orvena_empty_moc_without_pch target)
+  get_target_property(_sources ${target} SOURCES)
+  foreach(s ${_sources})
+    if(s MATCHES "\\.h$")
+      get_filename_component(_path ${s} ABSOLUTE)
+      file(STRINGS ${_path} _moc REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE" LIMIT_COUNT 1)
+      if(_moc)
+        return()
+      endif()
+    endif()
+  endforeach()
+  set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp
+                              PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 endfunction()
 
 function(_orvena_glob out dir)
@@ -196,6 +225,7 @@ function(orvena_test)
   target_link_libraries(test_${A_NAME} PRIVATE ${A_LIBS} Qt5::Test)
   if(NOT A_NO_PCH)
     _orvena_pch(test_${A_NAME} test)
+    _orvena_empty_moc_without_pch(test_${A_NAME})
   endif()
   if(A_XVFB)
     add_test(NAME ${A_NAME}
