@@ -953,10 +953,16 @@ void TestSim::endsWhenItsParentEndsDuringStartUp()
     const pid_t pid = shellToldPid(shell, "\n", &out);
     QVERIFY2(pid > 0, out.constData());
     // A stand-in left running (still waiting for its seed, or running on
-    // without its parent) is this test's to end.
+    // without its parent) is this test's to end, once it is this test's
+    // child: with the shell gone, and not yet reaped by anyone (else its id
+    // may already be another process's).
     bool reaped = false;
     const auto endStandIn = qScopeGuard([&] {
-        if (!reaped) {
+        if (reaped)
+            return;
+        shell.kill();
+        shell.waitForFinished(20000);
+        if (::waitpid(pid, nullptr, WNOHANG) == 0) {
             ::kill(pid, SIGKILL);
             ::waitpid(pid, nullptr, 0);
         }
@@ -968,7 +974,7 @@ void TestSim::endsWhenItsParentEndsDuringStartUp()
     while ((fd = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK)) < 0 && errno == ENXIO && !deadline.hasExpired())
         QThread::msleep(10);
     QVERIFY2(fd >= 0, "the stand-in never opened its seed");
-    ::kill(pid_t(shell.processId()), SIGKILL);
+    shell.kill();
     QVERIFY(shell.waitForFinished(20000));
     // A stand-in that ended early fails the write, not this test's process.
     const auto pipeBefore = ::signal(SIGPIPE, SIG_IGN);
