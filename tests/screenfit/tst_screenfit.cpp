@@ -331,22 +331,25 @@ void TestScreenFit::tabbedWith_data()
 {
     QTest::addColumn<QList<int>>("areas");      // of each dock, opened in this order
     QTest::addColumn<QList<QSize>>("minimums");
-    QTest::addColumn<int>("partner");           // the dock the last one shares its place with
+    QTest::addColumn<QList<int>>("partners");   // the docks the last one shares its place with
     const int L = Qt::LeftDockWidgetArea, R = Qt::RightDockWidgetArea;
     // The offscreen platform's screen is 800 x 600.
     QTest::newRow("own area before a larger one")
-        << QList<int>{L, R, R} << QList<QSize>{{420, 420}, {200, 300}, {200, 300}} << 1;
+        << QList<int>{R, L, R} << QList<QSize>{{200, 300}, {420, 420}, {200, 300}} << QList<int>{0};
     QTest::newRow("the larger of its area")
-        << QList<int>{R, R, R} << QList<QSize>{{200, 330}, {200, 100}, {200, 330}} << 0;
+        << QList<int>{R, R, R} << QList<QSize>{{200, 330}, {200, 100}, {200, 330}} << QList<int>{0};
     QTest::newRow("the larger of another area")
-        << QList<int>{L, L, R} << QList<QSize>{{250, 100}, {250, 300}, {560, 250}} << 1;
+        << QList<int>{L, L, R} << QList<QSize>{{250, 100}, {250, 300}, {560, 250}} << QList<int>{1};
+    // Two rounds: the second dock joins the tabs after the last one did.
+    QTest::newRow("all in one place")
+        << QList<int>{R, R, R} << QList<QSize>{{200, 280}, {200, 280}, {200, 280}} << QList<int>{0, 1};
 }
 
 void TestScreenFit::tabbedWith()
 {
     QFETCH(QList<int>, areas);
     QFETCH(QList<QSize>, minimums);
-    QFETCH(int, partner);
+    QFETCH(QList<int>, partners);
     MainForm form;
     ScreenFit::keepOnScreen(&form.window);
     for (int i = 0; i < areas.size(); ++i)
@@ -357,17 +360,21 @@ void TestScreenFit::tabbedWith()
     const QString fault = form.openEach(true);
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
     QDockWidget *last = form.docks.last();
-    QStringList tabs;
+    QStringList tabs, expected;
     for (QDockWidget *d : form.window.tabifiedDockWidgets(last))
         tabs << d->objectName();
-    QCOMPARE(tabs, QStringList{form.docks.at(partner)->objectName()});
+    for (int i : partners)
+        expected << form.docks.at(i)->objectName();
+    tabs.sort();
+    QCOMPARE(tabs, expected);
     for (QDockWidget *dock : qAsConst(form.docks)) {
-        if (dock != last && dock != form.docks.at(partner))
+        if (dock != last && !expected.contains(dock->objectName()))
             QVERIFY2(form.window.tabifiedDockWidgets(dock).isEmpty(), qPrintable(dock->objectName()));
     }
-    // In front of its partner.
+    // In front of its partners.
     QVERIFY(!last->visibleRegion().isEmpty());
-    QVERIFY(form.docks.at(partner)->visibleRegion().isEmpty());
+    for (int i : partners)
+        QVERIFY2(form.docks.at(i)->visibleRegion().isEmpty(), qPrintable(expected.join(", ")));
 }
 
 void TestScreenFit::mainWindowTooLarge()
@@ -468,6 +475,9 @@ void TestScreenFit::severalScreens_data()
                                                  << QRect(0, 0, 2048 - kFrame.width(), 600) << false;
     QTest::newRow("main window off the right screen") << false << kTwoScreens << QRect(1700, 100, 600, 400)
                                                       << QRect(2048 - 600 - kFrame.width(), 100, 600, 400) << false;
+    QTest::newRow("main window below the smaller screen, moved")
+        << false << kUnequalScreens << QRect(2500, 700, 600, 400)
+        << QRect(2944 - 600 - kFrame.width(), 768 - 400 - kFrame.height(), 600, 400) << false;
     QTest::newRow("main window below the smaller screen")
         << false << kUnequalScreens << QRect(100, 50, 2000, 800) << QRect(0, 50, 1920 - kFrame.width(), 800) << false;
     QTest::newRow("dialog wider than both") << true << kTwoScreens << QRect(0, 100, 2200, 500)
