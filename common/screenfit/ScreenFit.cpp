@@ -406,6 +406,15 @@ bool decodeGeometry(const QByteArray &block, SavedGeometry *out)
         out->geometry = out->normal;
     if (stream.status() != QDataStream::Ok)
         return false;
+    // Edges no desktop has (a damaged file): the sums that place the window
+    // would overflow.
+    const int limit = 1 << 20;
+    for (const QRect &r : {out->frame, out->normal, out->geometry}) {
+        for (int edge : {r.left(), r.top(), r.right(), r.bottom()}) {
+            if (edge < -limit || edge > limit)
+                return false;
+        }
+    }
     out->maximized = maximized != 0;
     out->fullScreen = fullScreen != 0;
     return true;

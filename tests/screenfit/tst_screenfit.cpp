@@ -599,9 +599,11 @@ void TestScreenFit::restoredGeometry()
     QCOMPARE(restored.isMaximized(), savedMaximized);
     QCOMPARE(restored.normalGeometry(), expected);
 
-    // A block that cannot be read changes nothing.
+    // A block that cannot be read changes nothing; nor does one with edges
+    // no desktop has.
     const QRect before = restored.normalGeometry();
-    for (const QByteArray &bad : {block.left(block.size() - 4), QByteArray("not a geometry"), QByteArray()})
+    const QByteArray huge = savedGeometryBlock(QRect(0, 0, 1 << 22, 100), QSize(10, 40), false);
+    for (const QByteArray &bad : {block.left(block.size() - 4), QByteArray("not a geometry"), QByteArray(), huge})
         QVERIFY(!ScreenFit::restoreGeometry(&restored, bad, desktopOf(screens)));
     QCOMPARE(restored.normalGeometry(), before);
     QCOMPARE(restored.isMaximized(), savedMaximized);
