@@ -18,6 +18,7 @@
 #include "IOManager.h"
 #include "LayoutFile.h"
 #include "PrefsFile.h"
+#include "ScreenFit.h"
 
 namespace {
 const char kDateFormat[] = "yyyy-MM-ddThh:mm:ss";
@@ -380,10 +381,9 @@ void MainWindow::loadLayout(bool bDefault)
         QMessageBox::warning(this, tr("Error"), readError, QMessageBox::Ok);
         return;
     }
-    // The shipped layout is made once for every desktop; its window geometry
-    // may not fit the platform in use (Qt refuses geometry saved under another
-    // windowing system). Then it only places tool bars and docks, at a default
-    // size, without troubling the operator on a first start.
+    // A shipped layout whose window geometry cannot be read still places the
+    // tool bars and docks, at the default size, without troubling the
+    // operator on a first start.
     const bool shipped = (path == shippedLayoutFile());
     // Restoring a state leaves the docks it does not mention as they are. The
     // default arrangement is that of a first start: the other docks close,
@@ -402,12 +402,21 @@ void MainWindow::loadLayout(bool bDefault)
         for (QDockWidget *dock : closed)
             dock->show();
     };
+    // The geometry as saved, on the desktop there is now: one saved on a
+    // larger screen or on other monitors is fitted to this one, not refused.
+    auto restoreWindow = [this, &geometry] {
+        return ScreenFit::restoreGeometry(this, geometry, ScreenFit::availableDesktop(this));
+    };
+    auto defaultSize = [this] {
+        // A maximised window keeps its size until it is made normal again.
+        setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
+        resize(LayoutFile::defaultWindowSize());
+    };
     // Geometry and state twice: dock and tool bar sizes settle only once the
     // window is visible.
-    const QSize defaultSize(1024, 700);
-    bool geometryOk = restoreGeometry(geometry);
+    bool geometryOk = restoreWindow();
     if (!geometryOk && shipped) {
-        resize(defaultSize);
+        defaultSize();
         geometryOk = true;
         geometry.clear();
     }
@@ -427,9 +436,9 @@ void MainWindow::loadLayout(bool bDefault)
     if (!ok)
         reopen();
     if (ok && !geometry.isEmpty())
-        ok = restoreGeometry(geometry) && restoreState(state, 0);
+        ok = restoreWindow() && restoreState(state, 0);
     else if (ok)
-        resize(defaultSize);
+        defaultSize();
     if (!ok)
         QMessageBox::warning(this, tr("Error"), readError, QMessageBox::Ok);
 }

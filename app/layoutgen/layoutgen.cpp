@@ -43,7 +43,7 @@ int main(int argc, char **argv)
     w.setCentralWidget(central);
     central->hide();
 
-    w.resize(1024, 640);
+    w.resize(LayoutFile::defaultWindowSize());
     w.move(40, 40);
     w.show();
     dock->show();

@@ -2,15 +2,20 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
+#include <QDockWidget>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
+#include <QTest>
 #include <QWidget>
 
 #include "IOManager.h"
 #include "IpDialog.h"
 #include "LocalInterfaces.h"
 #include "ModalAnswerer.h"
+#include "ScreenCheck.h"
 
 AppDir::AppDir(bool withLayout, bool withDefaults)
 {
@@ -97,6 +102,59 @@ std::unique_ptr<MainWindow> startMainWindow(const QString &cmdline, int *aborted
             *abortedWith = a.exitCode;
     }
     return nullptr;
+}
+
+QList<QDockWidget *> docksOf(MainWindow *w)
+{
+    QList<QDockWidget *> out;
+    for (QDockWidget *d : w->findChildren<QDockWidget *>()) {
+        if (d->parentWidget() == w)
+            out << d;
+    }
+    return out;
+}
+
+FullProgram::FullProgram()
+{
+    answerer_ = std::make_unique<ModalAnswerer>("QDialog", [this](QWidget *win, int) {
+        if (auto *box = qobject_cast<QMessageBox *>(win))
+            boxes_ << box->windowTitle() + QStringLiteral(": ") + box->text();
+        static_cast<QDialog *>(win)->reject();
+        return true;
+    });
+}
+
+FullProgram::~FullProgram()
+{
+    if (w_)
+        w_->close();
+    w_.reset();
+    app_.reset();
+}
+
+bool FullProgram::start(const QString &address)
+{
+    MainWindow::status_active_err_counter = 0;
+    app_ = std::make_unique<AppDir>();
+    const QDir built(qEnvironmentVariable("ORVENA_BIN_DIR") + QStringLiteral("/plugins"));
+    const QStringList plugins = built.entryList({"lib*.so"}, QDir::Files);
+    if (plugins.isEmpty())
+        return false;
+    for (const QString &name : plugins) {
+        if (!QFile::copy(built.filePath(name), app_->pluginsPath() + '/' + name))
+            return false;
+    }
+    w_ = startMainWindow("-host " + address);
+    return w_ && QTest::qWaitForWindowExposed(w_.get(), 30000);
+}
+
+bool DemoProgram::start()
+{
+    if (!sim.start(SimFixture::demoArgs()) || !program.start(sim.address()))
+        return false;
+    w = program.window();
+    settleLayouts();
+    return true;
 }
 
 QString testPluginDir()

@@ -15,6 +15,8 @@
 
 #include "MainWindow.h"
 #include "MessageReceiver.h"
+#include "SimFixture.h"
+#include "TempHome.h"
 
 class IOManager;
 
@@ -66,6 +68,46 @@ private:
 // Builds a main window; returns null and the exit code when the start-up
 // gave up.
 std::unique_ptr<MainWindow> startMainWindow(const QString &cmdline, int *abortedWith = nullptr);
+
+class ModalAnswerer;
+class QDockWidget;
+
+// The docks of the main window (not the ones a module keeps for later).
+QList<QDockWidget *> docksOf(MainWindow *w);
+
+// The program with every plug-in the build made, started on a stand-in
+// Controller as an operator starts it: the forms a first start opens (the
+// release notes) are closed, and each message box shown is recorded and
+// answered. Uses the HOME there is.
+class FullProgram
+{
+public:
+    FullProgram();
+    ~FullProgram();   // closes the window: the orderly end
+    // False when the plug-ins cannot be installed or the start-up gave up.
+    bool start(const QString &address);
+    MainWindow *window() const { return w_.get(); }
+    // "title: text" of each message box shown so far.
+    QStringList boxes() const { return boxes_; }
+
+private:
+    std::unique_ptr<AppDir> app_;
+    std::unique_ptr<ModalAnswerer> answerer_;
+    std::unique_ptr<MainWindow> w_;
+    QStringList boxes_;
+};
+
+// A fresh home folder, the stand-in with the demo system, and the full
+// program on it.
+struct DemoProgram {
+    TempHome home;
+    SimFixture sim;
+    FullProgram program;
+    MainWindow *w = nullptr;
+    // False when the stand-in or the program did not start; else the
+    // program's layouts have settled.
+    bool start();
+};
 
 // The directory of the built test plug-ins.
 QString testPluginDir();

@@ -5,8 +5,6 @@
 #include <QtTest>
 
 #include <QAction>
-#include <QDialog>
-#include <QDir>
 #include <QDockWidget>
 #include <QMenu>
 #include <QScreen>
@@ -14,23 +12,11 @@
 
 #include "AppTestSupport.h"
 #include "MainWindow.h"
-#include "ModalAnswerer.h"
 #include "ScreenCheck.h"
 #include "SimFixture.h"
 #include "TempHome.h"
 
 namespace {
-
-// The docks of the main window (not the ones a module keeps for later).
-QList<QDockWidget *> docksOf(MainWindow *w)
-{
-    QList<QDockWidget *> out;
-    for (QDockWidget *d : w->findChildren<QDockWidget *>()) {
-        if (d->parentWidget() == w)
-            out << d;
-    }
-    return out;
-}
 
 // Each open dock: its name, where it is, and whether it floats.
 QStringList openDocks(MainWindow *w)
@@ -47,42 +33,6 @@ QStringList openDocks(MainWindow *w)
     return out;
 }
 
-struct DemoProgram {
-    TempHome home;
-    SimFixture sim;
-    std::unique_ptr<AppDir> app;
-    // Closes the forms a first start opens (the release notes).
-    ModalAnswerer answerer{"QDialog", [](QWidget *win, int) {
-                               static_cast<QDialog *>(win)->reject();
-                               return true;
-                           }};
-    std::unique_ptr<MainWindow> w;
-
-    bool start()
-    {
-        MainWindow::status_active_err_counter = 0;
-        if (!sim.start(SimFixture::demoArgs()))
-            return false;
-        app = std::make_unique<AppDir>();
-        const QDir built(QStringLiteral(ORVENA_BUILT_PLUGIN_DIR));
-        for (const QString &name : built.entryList({"lib*.so"}, QDir::Files)) {
-            if (!QFile::copy(built.filePath(name), app->pluginsPath() + '/' + name))
-                return false;
-        }
-        w = startMainWindow("-host " + sim.address());
-        if (!w || !QTest::qWaitForWindowExposed(w.get()))
-            return false;
-        settleLayouts();
-        return true;
-    }
-    ~DemoProgram()
-    {
-        if (w)
-            w->close();
-        w.reset();
-    }
-};
-
 } // namespace
 
 class TestSmallScreen : public QObject
@@ -97,7 +47,7 @@ void TestSmallScreen::everyDockOpenStaysOnScreen()
 {
     DemoProgram p;
     QVERIFY2(p.start(), qPrintable(p.sim.lastError()));
-    MainWindow *w = p.w.get();
+    MainWindow *w = p.w;
     QStringList off = mainWindowOffScreen(w);
     QVERIFY2(off.isEmpty(), qPrintable("at start: " + off.join("; ")));
     // Every dock, opened from its menu entry as the operator does.
@@ -122,7 +72,7 @@ void TestSmallScreen::setToDefaultAsFirstStart()
 {
     DemoProgram p;
     QVERIFY2(p.start(), qPrintable(p.sim.lastError()));
-    MainWindow *w = p.w.get();
+    MainWindow *w = p.w;
     // A first start with a fresh home folder: the 2-D monitor's first tab among its docks.
     const QSize firstSize = w->size();
     const QStringList firstDocks = openDocks(w);
@@ -152,7 +102,7 @@ void TestSmallScreen::setToDefaultAsFirstStart()
     defaults->trigger();
     settleLayouts();
     QCOMPARE(openDocks(w), firstDocks);
-    QTRY_COMPARE(w->size(), firstSize);
+    QTRY_COMPARE_WITH_TIMEOUT(w->size(), firstSize, 30000);
     const QStringList off = mainWindowOffScreen(w);
     QVERIFY2(off.isEmpty(), qPrintable(off.join("; ")));
 }

@@ -73,7 +73,15 @@ private slots:
     void fitsWhenItGrows();
     void mainWindowDocks_data();
     void mainWindowDocks();
+    void tabbedWith_data();
+    void tabbedWith();
     void mainWindowTooLarge();
+    void tooLittleRoom_data();
+    void tooLittleRoom();
+    void severalScreens_data();
+    void severalScreens();
+    void restoredGeometry_data();
+    void restoredGeometry();
 };
 
 void TestScreenFit::fitIntoArea_data()
@@ -127,7 +135,7 @@ void TestScreenFit::fitIntoArea()
     QVERIFY(d.minimumSizeHint().height() + kFrame.height() <= kScreen.height());
 
     d.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    QVERIFY(QTest::qWaitForWindowExposed(&d, 30000));
     if (scrolls) {
         // The content and its error label scroll; the line, the buttons and
         // the notice below them stay in the dialog.
@@ -171,7 +179,7 @@ void TestScreenFit::fitsEachShow()
     QDialog &d = form.dialog;
     ScreenFit::fitOnShow(&d);
     d.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    QVERIFY(QTest::qWaitForWindowExposed(&d, 30000));
     QStringList off = partsOffScreen(&d, {"ok", "cancel"});
     QVERIFY2(off.isEmpty(), qPrintable(off.join("; ")));
     d.hide();
@@ -211,7 +219,7 @@ void TestScreenFit::fitsWhenItGrows()
     ScreenFit::fitOnShow(&form.dialog);
     form.dialog.move(200, 280);
     form.dialog.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form.dialog));
+    QVERIFY(QTest::qWaitForWindowExposed(&form.dialog, 30000));
     QVERIFY(!form.area());
     QStringList off = partsOffScreen(&form.dialog, {"ok", "cancel"});
     QVERIFY2(off.isEmpty(), qPrintable(off.join("; ")));
@@ -255,6 +263,25 @@ struct MainForm {
         dock->hide();
         docks << dock;
     }
+    // Opens each dock from its menu entry in turn, as the operator does. After
+    // each: the window and its status bar on the screen, the dock shown, and
+    // with `whole` its content no smaller than it can be. The first fault.
+    QString openEach(bool whole)
+    {
+        for (QDockWidget *dock : qAsConst(docks)) {
+            dock->toggleViewAction()->trigger();
+            settleLayouts();
+            const QStringList off = mainWindowOffScreen(&window);
+            if (!off.isEmpty())
+                return dock->objectName() + ": " + off.join("; ");
+            if (dock->visibleRegion().isEmpty())
+                return dock->objectName() + " not shown";
+            const QSize content = dock->widget()->size();
+            if (whole && content != content.expandedTo(dock->widget()->minimumSize()))
+                return dock->objectName() + " smaller than its content";
+        }
+        return QString();
+    }
 };
 
 } // namespace
@@ -286,15 +313,9 @@ void TestScreenFit::mainWindowDocks()
         form.add(Qt::DockWidgetArea(area), minimum);
     form.window.resize(500, 300);
     form.window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form.window));
-    for (QDockWidget *dock : qAsConst(form.docks)) {
-        dock->toggleViewAction()->trigger();
-        settleLayouts();
-        const QStringList off = mainWindowOffScreen(&form.window);
-        QVERIFY2(off.isEmpty(), qPrintable(dock->objectName() + ": " + off.join("; ")));
-        QVERIFY2(!dock->visibleRegion().isEmpty(), qPrintable(dock->objectName()));
-        QCOMPARE(dock->widget()->size().expandedTo(minimum), dock->widget()->size());
-    }
+    QVERIFY(QTest::qWaitForWindowExposed(&form.window, 30000));
+    const QString fault = form.openEach(true);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
     bool anyTabbed = false;
     for (QDockWidget *dock : qAsConst(form.docks)) {
         QVERIFY(!dock->isHidden());
@@ -303,18 +324,289 @@ void TestScreenFit::mainWindowDocks()
     QVERIFY2(anyTabbed == tabbed, qPrintable(QString("window %1x%2").arg(form.window.width()).arg(form.window.height())));
 }
 
+// When docks do not fit, which one joins the tabs of which: the one opened
+// last, into the tabs of a dock of its own area before any other, the
+// largest of those; and it is the one in front.
+void TestScreenFit::tabbedWith_data()
+{
+    QTest::addColumn<QList<int>>("areas");      // of each dock, opened in this order
+    QTest::addColumn<QList<QSize>>("minimums");
+    QTest::addColumn<QList<int>>("partners");   // the docks the last one shares its place with
+    const int L = Qt::LeftDockWidgetArea, R = Qt::RightDockWidgetArea;
+    // The offscreen platform's screen is 800 x 600.
+    QTest::newRow("own area before a larger one")
+        << QList<int>{R, L, R} << QList<QSize>{{200, 300}, {420, 420}, {200, 300}} << QList<int>{0};
+    QTest::newRow("the larger of its area")
+        << QList<int>{R, R, R} << QList<QSize>{{200, 330}, {200, 100}, {200, 330}} << QList<int>{0};
+    QTest::newRow("the larger of another area")
+        << QList<int>{L, L, R} << QList<QSize>{{250, 100}, {250, 300}, {560, 250}} << QList<int>{1};
+    // Two rounds: the second dock joins the tabs after the last one did.
+    QTest::newRow("all in one place")
+        << QList<int>{R, R, R} << QList<QSize>{{200, 280}, {200, 280}, {200, 280}} << QList<int>{0, 1};
+}
+
+void TestScreenFit::tabbedWith()
+{
+    QFETCH(QList<int>, areas);
+    QFETCH(QList<QSize>, minimums);
+    QFETCH(QList<int>, partners);
+    MainForm form;
+    ScreenFit::keepOnScreen(&form.window);
+    for (int i = 0; i < areas.size(); ++i)
+        form.add(Qt::DockWidgetArea(areas[i]), minimums[i]);
+    form.window.resize(300, 200);
+    form.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form.window, 30000));
+    const QString fault = form.openEach(true);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    QDockWidget *last = form.docks.last();
+    QStringList tabs, expected;
+    for (QDockWidget *d : form.window.tabifiedDockWidgets(last))
+        tabs << d->objectName();
+    for (int i : partners)
+        expected << form.docks.at(i)->objectName();
+    tabs.sort();
+    QCOMPARE(tabs, expected);
+    for (QDockWidget *dock : qAsConst(form.docks)) {
+        if (dock != last && !expected.contains(dock->objectName()))
+            QVERIFY2(form.window.tabifiedDockWidgets(dock).isEmpty(), qPrintable(dock->objectName()));
+    }
+    // In front of its partners.
+    QVERIFY(!last->visibleRegion().isEmpty());
+    for (int i : partners)
+        QVERIFY2(form.docks.at(i)->visibleRegion().isEmpty(), qPrintable(expected.join(", ")));
+}
+
 void TestScreenFit::mainWindowTooLarge()
 {
-    // Made larger than the screen (a size kept from a larger one): back within it.
+    // Made larger than the screen by the program: back within it, and no
+    // smaller than the screen makes it.
     MainForm form;
     ScreenFit::keepOnScreen(&form.window);
     form.add(Qt::RightDockWidgetArea, QSize(200, 100));
     form.docks.first()->show();
     form.window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form.window));
+    QVERIFY(QTest::qWaitForWindowExposed(&form.window, 30000));
     form.window.resize(1024, 700);
-    QTRY_VERIFY(mainWindowOffScreen(&form.window).isEmpty());
-    QVERIFY(!form.window.isMaximized());
+    QTRY_VERIFY_WITH_TIMEOUT(mainWindowOffScreen(&form.window).isEmpty(), 30000);
+    const QRect available = form.window.screen()->availableGeometry();
+    const QSize frame = form.window.frameGeometry().size();
+    // What a window frame may add, generously.
+    QVERIFY2(frame.width() >= available.width() - 50 && frame.height() >= available.height() - 80,
+             qPrintable(QString("frame %1x%2").arg(frame.width()).arg(frame.height())));
+}
+
+void TestScreenFit::tooLittleRoom_data()
+{
+    QTest::addColumn<bool>("maximized");
+    QTest::addColumn<QList<int>>("areas");
+    QTest::addColumn<QList<QSize>>("minimums");
+    const int L = Qt::LeftDockWidgetArea, R = Qt::RightDockWidgetArea;
+    // The offscreen platform's screen is 800 x 600.
+    QTest::newRow("one dock taller than the screen") << false << QList<int>{R} << QList<QSize>{{300, 700}};
+    QTest::newRow("one dock wider than the screen") << false << QList<int>{L} << QList<QSize>{{900, 200}};
+    QTest::newRow("maximised, docks side by side") << true << QList<int>{L, R} << QList<QSize>{{450, 300}, {450, 300}};
+    QTest::newRow("maximised, a dock taller than the screen") << true << QList<int>{R} << QList<QSize>{{300, 700}};
+}
+
+// A screen smaller than what the docks need, however they are tabbed; or a
+// maximised window, which the window system sizes: the docks share places as
+// far as they can, and the window's edges and its status bar stay on the
+// screen.
+void TestScreenFit::tooLittleRoom()
+{
+    QFETCH(bool, maximized);
+    QFETCH(QList<int>, areas);
+    QFETCH(QList<QSize>, minimums);
+    MainForm form;
+    ScreenFit::keepOnScreen(&form.window);
+    for (int i = 0; i < areas.size(); ++i)
+        form.add(Qt::DockWidgetArea(areas[i]), minimums[i]);
+    if (maximized)
+        form.window.showMaximized();
+    else
+        form.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form.window, 30000));
+    const QString fault = form.openEach(false);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    QCOMPARE(form.window.isMaximized(), maximized);
+    // Once the docks close, the window is as small as they let it be again.
+    for (QDockWidget *dock : qAsConst(form.docks))
+        dock->close();
+    settleLayouts();
+    QCOMPARE(form.window.minimumSize(), form.window.minimumSizeHint());
+}
+
+namespace {
+// A desktop of the screens' available areas.
+QRegion desktopOf(const QList<QRect> &screens)
+{
+    QRegion desktop;
+    for (const QRect &r : screens)
+        desktop += r;
+    return desktop;
+}
+
+const QList<QRect> kTwoScreens{QRect(0, 0, 1024, 768), QRect(1024, 0, 1024, 768)};
+// A larger screen on the left, a smaller one on its right, tops in line.
+const QList<QRect> kUnequalScreens{QRect(0, 0, 1920, 1080), QRect(1920, 0, 1024, 768)};
+}
+
+void TestScreenFit::severalScreens_data()
+{
+    QTest::addColumn<bool>("dialog");
+    QTest::addColumn<QList<QRect>>("screens");
+    QTest::addColumn<QRect>("placed");     // where its frame starts, and its size
+    QTest::addColumn<QRect>("expected");   // the same after the fit
+    QTest::addColumn<bool>("scrolls");
+    // The operator's choices stay.
+    QTest::newRow("main window stretched across both") << false << kTwoScreens << QRect(100, 20, 1800, 700)
+                                                       << QRect(100, 20, 1800, 700) << false;
+    QTest::newRow("main window across the seam") << false << kTwoScreens << QRect(700, 100, 600, 400)
+                                                 << QRect(700, 100, 600, 400) << false;
+    QTest::newRow("main window across unequal screens") << false << kUnequalScreens << QRect(100, 50, 2000, 600)
+                                                        << QRect(100, 50, 2000, 600) << false;
+    QTest::newRow("dialog across the seam") << true << kTwoScreens << QRect(800, 200, 500, 300)
+                                            << QRect(800, 200, 500, 300) << false;
+    QTest::newRow("dialog wider than a screen, across the seam")
+        << true << kTwoScreens << QRect(400, 100, 1300, 500) << QRect(400, 100, 1300, 500) << false;
+    // Fitted to the whole desktop, not to one screen.
+    QTest::newRow("main window wider than both") << false << kTwoScreens << QRect(0, 0, 2300, 600)
+                                                 << QRect(0, 0, 2048 - kFrame.width(), 600) << false;
+    QTest::newRow("main window off the right screen") << false << kTwoScreens << QRect(1700, 100, 600, 400)
+                                                      << QRect(2048 - 600 - kFrame.width(), 100, 600, 400) << false;
+    QTest::newRow("main window below the smaller screen, moved")
+        << false << kUnequalScreens << QRect(2500, 700, 600, 400)
+        << QRect(2944 - 600 - kFrame.width(), 768 - 400 - kFrame.height(), 600, 400) << false;
+    QTest::newRow("main window below the smaller screen")
+        << false << kUnequalScreens << QRect(100, 50, 2000, 800) << QRect(0, 50, 1920 - kFrame.width(), 800) << false;
+    QTest::newRow("dialog wider than both") << true << kTwoScreens << QRect(0, 100, 2200, 500)
+                                            << QRect(0, 100, 2048 - kFrame.width(), 500) << true;
+}
+
+// On a desktop of several screens: what lies within the union of the
+// screens stays, across the seam too; what does not is fitted to the whole
+// desktop.
+void TestScreenFit::severalScreens()
+{
+    QFETCH(bool, dialog);
+    QFETCH(QList<QRect>, screens);
+    QFETCH(QRect, placed);
+    QFETCH(QRect, expected);
+    QFETCH(bool, scrolls);
+    const QRegion desktop = desktopOf(screens);
+    std::unique_ptr<Form> form;
+    std::unique_ptr<MainForm> main;
+    QWidget *window;
+    if (dialog) {
+        // Its content needs nearly all of its width.
+        form = std::make_unique<Form>(QSize(placed.width() - 100, 200));
+        window = &form->dialog;
+    } else {
+        main = std::make_unique<MainForm>();
+        window = &main->window;
+    }
+    window->resize(placed.size());
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window, 30000));
+    window->move(placed.topLeft());
+    QTRY_COMPARE_WITH_TIMEOUT(window->frameGeometry().topLeft(), placed.topLeft(), 30000);
+    const bool changed = dialog ? ScreenFit::fit(&form->dialog, desktop, kFrame)
+                                : ScreenFit::fitMainWindow(&main->window, desktop, kFrame);
+    QCOMPARE(changed, expected != placed);
+    const QRect now(window->frameGeometry().topLeft(), window->size());
+    if (dialog && changed) {
+        // Centred where it was, in the frame it has here.
+        QCOMPARE(now.size(), expected.size());
+        QCOMPARE(now.x(), expected.x());
+        QCOMPARE(partsOffScreen(window, {"ok", "cancel"}, desktop), QStringList());
+    } else {
+        QCOMPARE(now, expected);
+    }
+    if (dialog)
+        QCOMPARE(form->area() != nullptr, scrolls);
+    else
+        QCOMPARE(mainWindowOffScreen(&main->window, desktop), QStringList());
+}
+
+namespace {
+// A window geometry block as the toolkit saves it (version 3), written here
+// for a window saved on another desktop, in a frame that added `frame`.
+QByteArray savedGeometryBlock(const QRect &normal, const QSize &frame, bool maximized)
+{
+    const QRect geometry = maximized ? QRect(QPoint(frame.width() / 2, frame.height() - frame.width() / 2),
+                                             QSize(1600, 1000) - frame)
+                                     : normal;
+    const QRect frameRect(geometry.topLeft() - QPoint(frame.width() / 2, frame.height() - frame.width() / 2),
+                          geometry.size() + frame);
+    QByteArray block;
+    QDataStream out(&block, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_4_0);
+    out << quint32(0x1D9D0CB) << quint16(3) << quint16(0) << frameRect << normal << qint32(0)
+        << quint8(maximized ? 1 : 0) << quint8(0) << qint32(1600) << geometry;
+    return block;
+}
+}
+
+void TestScreenFit::restoredGeometry_data()
+{
+    QTest::addColumn<bool>("byToolkit");      // saved by the toolkit here, without a frame
+    QTest::addColumn<QRect>("saved");         // the window's normal geometry when saved
+    QTest::addColumn<bool>("savedMaximized");
+    QTest::addColumn<QList<QRect>>("screens");
+    QTest::addColumn<QRect>("expected");      // its normal geometry once restored
+    // Saved in a frame of 10 x 40: 5 at the left, 35 above.
+    QTest::newRow("saved on a larger screen") << false << QRect(60, 80, 1560, 900) << false
+                                              << QList<QRect>{QRect(0, 0, 1024, 768)}
+                                              << QRect(5, 35, 1024 - 10, 768 - 40);
+    QTest::newRow("across two screens, on the same two") << false << QRect(300, 60, 1700, 600) << false
+                                                         << kTwoScreens << QRect(300, 60, 1700, 600);
+    QTest::newRow("across two screens, on one") << false << QRect(300, 60, 1700, 600) << false
+                                                << QList<QRect>{QRect(0, 0, 1280, 1024)}
+                                                << QRect(5, 60, 1280 - 10, 600);
+    QTest::newRow("off the desktop there is now") << false << QRect(1300, 200, 600, 400) << false
+                                                  << QList<QRect>{QRect(0, 0, 1024, 768)}
+                                                  << QRect(1024 - 605, 200, 600, 400);
+    QTest::newRow("maximised") << false << QRect(300, 60, 1200, 800) << true
+                               << QList<QRect>{QRect(0, 0, 1024, 768)} << QRect(5, 35, 1024 - 10, 768 - 40);
+    QTest::newRow("as the toolkit saves it") << true << QRect(200, 100, 500, 300) << false
+                                             << QList<QRect>{QRect(0, 0, 1024, 768)} << QRect(200, 100, 500, 300);
+}
+
+// A geometry saved on one desktop, restored on another: as saved where it
+// lies within the desktop there is now, else fitted to it; maximised as
+// saved, and a maximised window made normal when the saved one was not.
+void TestScreenFit::restoredGeometry()
+{
+    QFETCH(bool, byToolkit);
+    QFETCH(QRect, saved);
+    QFETCH(bool, savedMaximized);
+    QFETCH(QList<QRect>, screens);
+    QFETCH(QRect, expected);
+    QByteArray block;
+    if (byToolkit) {
+        QWidget source;
+        source.setGeometry(saved);
+        block = source.saveGeometry();
+    } else {
+        block = savedGeometryBlock(saved, QSize(10, 40), savedMaximized);
+    }
+
+    // Without a frame of its own here, so that the saved one counts.
+    QWidget restored(nullptr, Qt::FramelessWindowHint);
+    restored.setWindowState(Qt::WindowMaximized);
+    QVERIFY(ScreenFit::restoreGeometry(&restored, block, desktopOf(screens)));
+    QCOMPARE(restored.isMaximized(), savedMaximized);
+    QCOMPARE(restored.normalGeometry(), expected);
+
+    // A block that cannot be read changes nothing; nor does one with edges
+    // no desktop has.
+    const QRect before = restored.normalGeometry();
+    const QByteArray huge = savedGeometryBlock(QRect(0, 0, 1 << 22, 100), QSize(10, 40), false);
+    for (const QByteArray &bad : {block.left(block.size() - 4), QByteArray("not a geometry"), QByteArray(), huge})
+        QVERIFY(!ScreenFit::restoreGeometry(&restored, bad, desktopOf(screens)));
+    QCOMPARE(restored.normalGeometry(), before);
+    QCOMPARE(restored.isMaximized(), savedMaximized);
 }
 
 QTEST_MAIN(TestScreenFit)

@@ -5,7 +5,6 @@
 #include <QEvent>
 #include <QMainWindow>
 #include <QRect>
-#include <QRegion>
 #include <QScreen>
 #include <QStatusBar>
 #include <QWidget>
@@ -15,13 +14,34 @@ QString text(const QRect &r)
 {
     return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
 }
+
+QString text(const QRegion &region)
+{
+    QStringList rects;
+    for (const QRect &r : region)
+        rects << text(r);
+    return rects.join(QLatin1String(" + "));
 }
 
-QStringList partsOffScreen(const QWidget *window, const QStringList &buttons)
+bool within(const QRegion &desktop, const QRect &rect)
+{
+    return QRegion(rect).subtracted(desktop).isEmpty();
+}
+}
+
+QRegion desktopOf(const QWidget *window)
+{
+    QRegion desktop;
+    for (QScreen *s : window->screen()->virtualSiblings())
+        desktop += s->availableGeometry();
+    return desktop;
+}
+
+QStringList partsOffScreen(const QWidget *window, const QStringList &buttons, const QRegion &desktop)
 {
     QStringList out;
-    const QRect available = window->screen()->availableGeometry();
-    if (!available.contains(window->frameGeometry()))
+    const QRegion available = desktop.isEmpty() ? desktopOf(window) : desktop;
+    if (!within(available, window->frameGeometry()))
         out << QStringLiteral("frame %1 outside %2").arg(text(window->frameGeometry()), text(available));
     for (const QString &name : buttons) {
         const auto *button = window->findChild<QAbstractButton *>(name);
@@ -34,21 +54,22 @@ QStringList partsOffScreen(const QWidget *window, const QStringList &buttons)
             out << name + QStringLiteral(" hidden");
         else if (button->visibleRegion().boundingRect() != button->rect())
             out << name + QStringLiteral(" cut to ") + text(button->visibleRegion().boundingRect());
-        else if (!available.contains(global))
+        else if (!within(available, global))
             out << name + QStringLiteral(" at ") + text(global) + QStringLiteral(" outside ") + text(available);
     }
     return out;
 }
 
-QStringList mainWindowOffScreen(QMainWindow *window)
+QStringList mainWindowOffScreen(QMainWindow *window, const QRegion &desktop)
 {
-    QStringList off = partsOffScreen(window, {});
-    const QRect available = window->screen()->availableGeometry();
+    const QRegion available = desktop.isEmpty() ? desktopOf(window) : desktop;
+    QStringList off = partsOffScreen(window, {}, available);
     QStatusBar *bar = window->statusBar();
     const QRect barRect(bar->mapToGlobal(QPoint(0, 0)), bar->size());
-    if (!bar->isVisible() || !available.contains(barRect))
-        off << QStringLiteral("status bar at %1,%2 %3x%4")
-                   .arg(barRect.x()).arg(barRect.y()).arg(barRect.width()).arg(barRect.height());
+    // Shown whole: on the desktop and within the window.
+    const QRect windowRect(window->mapToGlobal(QPoint(0, 0)), window->size());
+    if (!bar->isVisible() || !within(available, barRect) || !windowRect.contains(barRect))
+        off << QStringLiteral("status bar at %1").arg(text(barRect));
     return off;
 }
 
