@@ -19,6 +19,7 @@
 #include <QStatusBar>
 
 #include "AppTestSupport.h"
+#include "ChildProcess.h"
 #include "MainWindow.h"
 #include "ScreenCheck.h"
 #include "SimFixture.h"
@@ -128,7 +129,7 @@ public:
     QString display() const { return display_; }
 
 private:
-    QProcess process_;
+    ChildProcess process_;
     QString display_;
 };
 
@@ -141,7 +142,7 @@ QJsonObject runOnScreen(const QSize &screen, const QStringList &args, QString *e
         *error = QStringLiteral("no X server");
         return {};
     }
-    QProcess program;
+    ChildProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), server.display());
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));

@@ -13,21 +13,13 @@
 #include <QUdpSocket>
 #include <QtTest>
 
-#include <signal.h>
-#include <sys/prctl.h>
 #include <unistd.h>
+
+#include "ChildProcess.h"
 
 namespace {
 
 const char *const insideVariable = "ORVENA_DISCOVERY_INSIDE_NETNS";
-
-// The run inside the namespace ends with this test, even one killed by its
-// time limit (unshare and sh exec what follows, so the setting carries on).
-class ChildProcess : public QProcess
-{
-protected:
-    void setupChildProcess() override { ::prctl(PR_SET_PDEATHSIG, SIGKILL); }
-};
 
 bool inside()
 {
@@ -67,6 +59,7 @@ private slots:
             "set -e; ip link add v0 type veth peer name v1; "
             "ip addr add 10.213.7.1/24 brd + dev v0; ip link set v0 up; ip link set v1 up; "
             "ip link set lo up; exec \"$0\" insideScan insideSubnetList insideWakeOnLan");
+        // It ends with this test (unshare and sh exec what follows).
         ChildProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(insideVariable, "1");

@@ -6,10 +6,6 @@
 
 #include <functional>
 
-#include <signal.h>
-#include <sys/prctl.h>
-#include <unistd.h>
-
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -29,6 +25,7 @@
 #include <QTcpSocket>
 
 #include "AppTestSupport.h"
+#include "ChildProcess.h"
 #include "MainWindow.h"
 #include "ModalAnswerer.h"
 #include "SimFixture.h"
@@ -380,14 +377,8 @@ void TestSettingsPlugins::demoWindowsOpenWithoutErrors()
 namespace {
 
 // The demo script, which takes the program and its stand-ins with it when it
-// ends; it also ends when this test is killed by its time limit. Only the
-// script, this test's own child, is ever signalled.
-class DemoProcess : public QProcess
-{
-protected:
-    void setupChildProcess() override { ::prctl(PR_SET_PDEATHSIG, SIGTERM); }
-};
-
+// ends; it also ends (its trap runs) when this test is killed by its time
+// limit. Only the script, this test's own child, is ever signalled.
 class DemoRun
 {
 public:
@@ -412,7 +403,7 @@ public:
     }
 
 private:
-    DemoProcess process_;
+    ChildProcess process_{SIGTERM};
 };
 
 // One control request to the stand-in on `address`: true on "ok".
