@@ -216,19 +216,21 @@ void TestInertialGyro::fullRunAndTakeOver()
         QVERIFY(rig.dlg->ui.pushButton_apply->isEnabled() && rig.dlg->ui.pushButton_exit->isEnabled());
         QCOMPARE(rig.cell(0, InertialCalibrationDlg::ColDevice)->background().color().alpha(), 0);
         const QStringList run = rig.lines();
-        const QStringList expected = {setFlag(kA1, true), setFlag(kB3, true), "orvena2 cal inertial_gyro start",
-                                      "orvena2 get status active",
-                                      "orvena2 get inertial sensor_gyro_calibrate " + kA1,
-                                      "orvena2 get inertial sensor_gyro_progress " + kA1,
-                                      "orvena2 get inertial sensor_gyro_calibrate " + kB3,
-                                      "orvena2 get inertial sensor_gyro_progress " + kB3,
-                                      "orvena2 get status progress",
-                                      "orvena2 get inertial new_sensor_gyro_residual " + kA1,
-                                      "orvena2 get inertial new_sensor_gyro_residual " + kB3,
-                                      "orvena2 get status progress"};
-        QVERIFY2(isOrderedSubsequence(run, expected), qPrintable(run.join('\n')));
-        QCOMPARE(rig.wire().mid(0, 3), expected.mid(0, 3));
-        QCOMPARE(run.count("orvena2 get inertial new_sensor_gyro_residual " + kA1), 1);
+        const QStringList started = {setFlag(kA1, true), setFlag(kB3, true), "orvena2 cal inertial_gyro start"};
+        QCOMPARE(rig.wire().mid(0, 3), started);
+        // Each sensor polled during the run, its residual read once in the
+        // poll that finds it finished, then the run's progress. Which sensor
+        // finishes in an earlier poll depends on where the Controller's run
+        // ends between the two sensors' queries.
+        for (const QString &sensor : {kA1, kB3}) {
+            const QString residual = "orvena2 get inertial new_sensor_gyro_residual " + sensor;
+            QVERIFY2(isOrderedSubsequence(run, started + QStringList{"orvena2 get status active",
+                                                                     "orvena2 get inertial sensor_gyro_calibrate " + sensor,
+                                                                     "orvena2 get inertial sensor_gyro_progress " + sensor,
+                                                                     residual, "orvena2 get status progress"}),
+                     qPrintable(run.join('\n')));
+            QCOMPARE(run.count(residual), 1);
+        }
         QCOMPARE(run.last(), QString("orvena2 get status progress"));
 
         rig.sim.clearLog();
