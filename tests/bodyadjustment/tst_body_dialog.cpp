@@ -652,7 +652,8 @@ void TestBodyDialog::roomButtonsTakeTheTrackedPose()
         texts = answers.boxTexts();
         if (!(view->body()->give_my_transformation() == kept))
             faults << "changed by a sheared pose";
-    });   // closing asks whether to discard the changes
+        answers.answer("Yes");   // closing asks whether to discard the changes
+    });
     QCOMPARE(faults, QStringList());
     QCOMPARE(boxesForPoses, 0);
     const QString text = "The tracked orientation is not a valid rotation.\nThe body coordinate system was not changed.";

@@ -3,6 +3,7 @@
 #include "HybridBodyCalibrationDlg.h"
 #include "HybridBodyResultCalibrationDlg.h"
 #include "InertialRig.h"
+#include "ModalAnswerer.h"
 
 namespace {
 
@@ -160,13 +161,19 @@ void TestInertialHybrid::openingChecks()
         if (lockedRow)
             QVERIFY(!rig.dlg->ui.comboBox_body->isEnabled());
         locked = rig.dlg->windowIcon().pixmap(16).toImage() == QIcon(":/lock.png").pixmap(16).toImage();
-        // F3 with Calibrate disabled does nothing.
+        // F3 runs Calibrate when it is enabled (the run is cancelled at
+        // once here), and does nothing when it is not.
+        ModalAnswerer cancel("CalibrationProgressDlg", [](QWidget *w, int) {
+            QMetaObject::invokeMethod(w, "reject", Qt::QueuedConnection);
+            return true;
+        });
         const int before = rig.lines().size();
         QTest::keyClick(rig.dlg.get(), Qt::Key_F3);
+        const QStringList sent = rig.lines().mid(before);
+        QCOMPARE(sent.contains("orvena2 cal inertial_handeye start"), calibrate);
+        QCOMPARE(cancel.seen(), calibrate ? 1 : 0);
         if (!calibrate)
-            QCOMPARE(rig.lines().size(), before);
-        else
-            QTest::qWait(1);
+            QCOMPARE(sent, QStringList());
     });
     QCOMPARE(rig.lines().contains("orvena2 tracking start"), started);
     QCOMPARE(locked, lockedRow);

@@ -234,8 +234,7 @@ void TestInertialSettings::addSensorRestartsTimers()
     QVERIFY(rig.start());
     bool closed = false;
     ModalAnswerer addDialog("AddInertialSensorDlg", [&](QWidget *w, int) {
-        static_cast<QDialog *>(w)->reject();
-        closed = true;
+        closed = w->close();   // its window's close button: Escape does not close it
         return true;
     });
     rig.open([&] {

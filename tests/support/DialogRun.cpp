@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QPointer>
+#include <QTest>
 #include <QTimer>
 
 int runDialogWhileOpen(QDialog *dialog, const std::function<int()> &exec,
@@ -42,8 +43,15 @@ int runDialogWhileOpen(QDialog *dialog, const std::function<int()> &exec,
     QObject::connect(&watchdog, &QTimer::timeout, [] {
         for (QWidget *w : QApplication::topLevelWidgets())
             if (auto *d = qobject_cast<QDialog *>(w))
-                if (d->isVisible())
+                if (d->isVisible()) {
+                    // A test that gets here has not done what it meant to
+                    // (a box it did not answer, a close the dialog refused)
+                    // and has waited the whole guard for it.
+                    const QString left = QStringLiteral("%1 \"%2\" was left open until the watchdog closed it")
+                                             .arg(d->metaObject()->className(), d->windowTitle());
+                    QTest::qFail(qPrintable(left), __FILE__, __LINE__);
                     d->done(QDialog::Rejected);
+                }
     });
     watchdog.start(watchdogMs);
     return exec();

@@ -1,7 +1,9 @@
 // Runs a modal dialog the way a menu action does and acts on it once it
 // shows: `ready` says when (e.g. its own polls have settled), `whileOpen`
 // then runs once, and the dialog is rejected afterwards unless the actions
-// closed it (a dialog that they hid is rejected when it shows again). A watchdog closes every dialog left open, so no test hangs.
+// closed it (a dialog that they hid is rejected when it shows again). A watchdog
+// closes every dialog still open after watchdogMs, so no test hangs, and
+// fails the test: a guard, never a way to close a dialog.
 #pragma once
 
 #include <functional>
