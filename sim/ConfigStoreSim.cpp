@@ -325,6 +325,7 @@ bool ConfigStoreSim::handleDownload(const SimCommand &cmd, QByteArray &reply)
 {
     const QByteArray what = cmd.word(4);
     if (cmd.word(1) == "set") {
+        stream_.clear();
         if (what == "cancel" && cmd.words.size() == 5) {
             prepared_.clear();
             reply = SimController::okReply();
@@ -366,7 +367,9 @@ bool ConfigStoreSim::handleDownload(const SimCommand &cmd, QByteArray &reply)
         reply = err(-9, "nothing prepared");
         return true;
     }
-    const QByteArray stream = buildStream();
+    if (stream_.isEmpty())
+        stream_ = buildStream();
+    const QByteArray &stream = stream_;
     const int total = (stream.size() + kDownloadChunkBytes - 1) / kDownloadChunkBytes;
     if (number < 1 || number > total) {
         reply = err(-9, "no such chunk");

@@ -52,6 +52,10 @@ private:
     QByteArray unlocked_;             // active configuration opened with its password
     QByteArray superPassword_;
     QList<QPair<QByteArray, QByteArray>> prepared_;   // download items (kind, id) in order
+    // The download's stream, made once for what was prepared (as a Controller
+    // writes its export before the first chunk), not again for every chunk;
+    // every prepare or cancel starts a new one.
+    QByteArray stream_;   // empty: made at the next chunk asked for
     QByteArray uploadBuffer_;
     int uploadTotal_ = 0;
     int uploadNext_ = 1;
